@@ -1,0 +1,85 @@
+#pragma once
+// The stand-in PC's core: 1 MiB of real-mode memory addressed by segment:offset (wrapping at
+// 1 MiB as the 8088 does), the interrupt vector table at 0000:0000 inside that memory, an I/O
+// port bus, and interrupt calls.
+//
+// Invariants:
+// - A vector is nothing but the far address stored at 0000:(4*n); `intr(n)` reads it from
+//   memory every time, so saving, replacing and chaining vectors works as on the real machine.
+// - Handlers are C++ callables registered at synthetic far addresses in the handler segment
+//   (F000h, the ROM area). Each such address holds an IRET byte in memory; calling an address
+//   that has no handler behaves like that IRET: the registers come back unchanged.
+// - Ports nobody claims read as FFh and ignore writes, like an empty bus.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/regs.h"
+
+namespace platform {
+
+struct FarAddress {
+  uint16_t segment = 0;
+  uint16_t offset = 0;
+  friend bool operator==(const FarAddress&, const FarAddress&) = default;
+};
+
+constexpr uint32_t linearAddress(uint16_t segment, uint16_t offset) {
+  return ((static_cast<uint32_t>(segment) << 4) + offset) & 0xFFFFF;
+}
+
+class Machine;
+using InterruptHandler = std::function<void(Machine&, Regs&)>;
+using PortReader = std::function<uint8_t(uint16_t port)>;
+using PortWriter = std::function<void(uint16_t port, uint8_t value)>;
+
+class Machine {
+ public:
+  static constexpr uint32_t kMemorySize = 1u << 20;
+  static constexpr uint16_t kHandlerSegment = 0xF000;
+
+  Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // Memory.
+  uint8_t read8(uint16_t segment, uint16_t offset) const;
+  uint16_t read16(uint16_t segment, uint16_t offset) const;
+  void write8(uint16_t segment, uint16_t offset, uint8_t value);
+  void write16(uint16_t segment, uint16_t offset, uint16_t value);
+  uint8_t* memory() { return memory_.get(); }
+  const uint8_t* memory() const { return memory_.get(); }
+
+  // Interrupt vectors and calls.
+  FarAddress vector(uint8_t number) const;
+  void setVector(uint8_t number, FarAddress address);
+  FarAddress registerHandler(InterruptHandler handler);
+  void callFar(FarAddress address, Regs& regs);
+  void intr(uint8_t number, Regs& regs) { callFar(vector(number), regs); }
+
+  // I/O ports.
+  void mapPorts(uint16_t first, uint16_t last, PortReader reader, PortWriter writer);
+  uint8_t in(uint16_t port);
+  void out(uint16_t port, uint8_t value);
+
+  // The processor's interrupt flag (CLI/STI); hardware interrupts are held while it is clear.
+  bool interruptsEnabled() const { return interruptsEnabled_; }
+  void cli() { interruptsEnabled_ = false; }
+  void sti() { interruptsEnabled_ = true; }
+
+ private:
+  struct PortRange {
+    uint16_t first, last;
+    PortReader reader;
+    PortWriter writer;
+  };
+
+  std::unique_ptr<uint8_t[]> memory_;
+  std::vector<InterruptHandler> handlers_;
+  std::vector<PortRange> ports_;
+  bool interruptsEnabled_ = true;
+};
+
+}  // namespace platform

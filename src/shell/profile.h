@@ -1,0 +1,61 @@
+#pragma once
+// What differs between the three calculators in the shared shell: one constexpr Profile per
+// program, handed to the shell code. Plain data only; nothing here changes at run time.
+#include <cstdint>
+
+namespace shell {
+
+// Columns of the display row (row 6) used by one program.
+struct DisplayField {
+  int blankColumn;       // first column of the blank run written by blankDisplay
+  int blankLength;       // number of blanks in that run
+  int signColumn;
+  int mantissaColumn;    // column of the first mantissa digit
+  int exponentColumn;
+  int errorColumn;       // where "Error " is written
+  int errorDigitColumn;
+  int workingColumn;     // where the running-program text is written
+  const char* workingText;
+  int width;             // W of formatFixed; 0 when the caller passes its own
+  bool blankAfterMantissa;  // displayText gets " " between mantissa and exponent part
+  bool keepsRawText;        // the decimal calculators keep rawNumberText
+};
+
+// How nextKey treats a key pressed while a Shift key is held.
+enum class HeldShiftRule {
+  refuseWithBeep,  // the key is refused (programmer's, financial)
+  takePrefix,      // the key gets the prefix the held Shift set (scientific)
+};
+
+struct Profile {
+  // Identity.
+  const char* programName;  // "tavp"
+  const char* productName;  // "TAVRO-P"
+  const char* exeName;      // "TAVP.EXE"
+
+  // Display line.
+  DisplayField display;
+
+  // Key input.
+  HeldShiftRule heldShiftRule;
+  uint16_t shiftedKeys[3];   // keys that need Shift on the PC keyboard (0 = unused slot)
+  uint16_t importPointKey;   // KeyWord of the face's "." box
+  uint16_t importChsKey;     // KeyWord of the face's change-sign box
+
+  // Face and windows.
+  int cursorColumn;          // frame entry puts the cursor on row 6 at this column
+  const char* helpTitle;     // "TAVRO-P Programmer"
+  int printerIndicatorRow;   // help window rows of the two switch indicators
+  int tapeFileIndicatorRow;
+  int tapeLeftColumn;        // tape window columns tapeLeftColumn..79
+
+  // Tape and program files.
+  const char* defaultTapeFile;  // "TAVP.TAP"
+  int programSteps;
+
+  // Start-up and residence.
+  uint8_t hotkeyScan;       // scan code of the hotkey letter
+  uint16_t checkWord;       // installation check word asked through INT 16h
+};
+
+}  // namespace shell

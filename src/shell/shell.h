@@ -1,0 +1,28 @@
+#pragma once
+// The shell's state for one program: the machine it draws on, the program's profile, the
+// calculator's hooks and one state struct per shell module. The program has one instance;
+// tests build fresh ones.
+#include "platform/machine.h"
+#include "shell/calculator_hooks.h"
+#include "shell/display_line.h"
+#include "shell/profile.h"
+#include "shell/screen.h"
+
+namespace shell {
+
+struct Shell {
+  Shell(platform::Machine& m, const Profile& p, const CalculatorHooks& c)
+      : machine(m), profile(p), calculator(c) {}
+
+  platform::Machine& machine;
+  const Profile& profile;
+  const CalculatorHooks& calculator;
+
+  VideoState video;
+  DisplayBuffers display;
+
+  bool running = false;       // a keystroke program runs (cleared by R/S and showError)
+  bool programEntry = false;  // the calculator is in program-entry mode
+};
+
+}  // namespace shell
