@@ -9,7 +9,7 @@ namespace shell {
 
 using KeyWord = uint16_t;
 
-inline constexpr KeyWord kOffKey = 0x2C7A;            // the Z key
+inline constexpr KeyWord kOffKey = 0x2C7A;  // the Z key
 inline constexpr KeyWord kExportRequest = 0x5678;
 inline constexpr KeyWord kUpperPrefixBit = 0x4000;
 inline constexpr KeyWord kLowerPrefixBit = 0x8000;

@@ -7,16 +7,16 @@ namespace shell {
 
 // Columns of the display row (row 6) used by one program.
 struct DisplayField {
-  int blankColumn;       // first column of the blank run written by blankDisplay
-  int blankLength;       // number of blanks in that run
+  int blankColumn;  // first column of the blank run written by blankDisplay
+  int blankLength;  // number of blanks in that run
   int signColumn;
-  int mantissaColumn;    // column of the first mantissa digit
+  int mantissaColumn;  // column of the first mantissa digit
   int exponentColumn;
-  int errorColumn;       // where "Error " is written
+  int errorColumn;  // where "Error " is written
   int errorDigitColumn;
-  int workingColumn;     // where the running-program text is written
+  int workingColumn;  // where the running-program text is written
   const char* workingText;
-  int width;             // W of formatFixed; 0 when the caller passes its own
+  int width;                // W of formatFixed; 0 when the caller passes its own
   bool blankAfterMantissa;  // displayText gets " " between mantissa and exponent part
   bool keepsRawText;        // the decimal calculators keep rawNumberText
 };
@@ -38,24 +38,24 @@ struct Profile {
 
   // Key input.
   HeldShiftRule heldShiftRule;
-  uint16_t shiftedKeys[3];   // keys that need Shift on the PC keyboard (0 = unused slot)
-  uint16_t importPointKey;   // KeyWord of the face's "." box
-  uint16_t importChsKey;     // KeyWord of the face's change-sign box
+  uint16_t shiftedKeys[3];  // keys that need Shift on the PC keyboard (0 = unused slot)
+  uint16_t importPointKey;  // KeyWord of the face's "." box
+  uint16_t importChsKey;    // KeyWord of the face's change-sign box
 
   // Face and windows.
-  int cursorColumn;          // frame entry puts the cursor on row 6 at this column
-  const char* helpTitle;     // "TAVRO-P Programmer"
-  int printerIndicatorRow;   // help window rows of the two switch indicators
+  int cursorColumn;         // frame entry puts the cursor on row 6 at this column
+  const char* helpTitle;    // "TAVRO-P Programmer"
+  int printerIndicatorRow;  // help window rows of the two switch indicators
   int tapeFileIndicatorRow;
-  int tapeLeftColumn;        // tape window columns tapeLeftColumn..79
+  int tapeLeftColumn;  // tape window columns tapeLeftColumn..79
 
   // Tape and program files.
   const char* defaultTapeFile;  // "TAVP.TAP"
   int programSteps;
 
   // Start-up and residence.
-  uint8_t hotkeyScan;       // scan code of the hotkey letter
-  uint16_t checkWord;       // installation check word asked through INT 16h
+  uint8_t hotkeyScan;  // scan code of the hotkey letter
+  uint16_t checkWord;  // installation check word asked through INT 16h
 };
 
 }  // namespace shell

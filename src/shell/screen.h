@@ -9,12 +9,29 @@
 //   exchange shows it and puts back what lay under it.
 // - Cell writes wait for the horizontal retrace (no snow on CGA); rectangle exchanges
 //   switch the video signal off instead.
+// - Screen offsets are computed for 80 columns from videoSegment:pageOffset; putText never
+//   writes past the end of a row.
 #include <cstddef>
 #include <cstdint>
 
 namespace shell {
 
 struct Shell;
+
+inline constexpr int kScreenRows = 25;
+inline constexpr int kScreenColumns = 80;
+inline constexpr size_t kFullScreenImageSize = 2 * kScreenRows * kScreenColumns;  // 4000
+
+// The BIOS video data the screen module reads and rewrites (segment 0040h).
+inline constexpr uint16_t kBiosDataSegment = 0x0040;
+inline constexpr uint16_t kBiosVideoMode = 0x49;    // byte
+inline constexpr uint16_t kBiosColumns = 0x4A;      // word
+inline constexpr uint16_t kBiosPageStart = 0x4E;    // word
+inline constexpr uint16_t kBiosCursorShape = 0x60;  // word: start line high, end line low
+inline constexpr uint16_t kBiosCrtcBase = 0x63;     // word: 3B4h or 3D4h
+inline constexpr uint16_t kBiosModeSelect = 0x65;   // byte: last value of the mode port
+inline constexpr uint16_t kBiosPalette = 0x66;      // byte: last value of the colour port
+inline constexpr int kBiosVideoDataSize = 30;       // 0040:0049 .. 0040:0066
 
 // A stored rectangle; data points at 2*rows*columns bytes owned by the caller.
 struct ScreenImage {
@@ -33,11 +50,12 @@ struct VideoState {
   uint8_t mode = 3;
   int cursorRow = 0;
   int cursorCol = 0;
-  uint16_t savedCursor = 0;       // row in the low byte, column in the high byte
+  uint16_t savedCursor = 0;  // row in the low byte, column in the high byte
   uint16_t savedCursorShape = 0;
   bool modeSwitched = false;
-  int herculesState = 0;          // 0 none, 1 graphics page 0 showing, 2 page 1 showing
-  uint8_t savedVideoData[30] = {};
+  int herculesState = 0;         // 0 none, 1 graphics page 0 showing, 2 page 1 showing
+  bool herculesPresent = false;  // set by detectHerculesCard, which planted the markers
+  uint8_t savedVideoData[kBiosVideoDataSize] = {};
   uint8_t savedPalette = 0;
   bool graphicsCooperation = false;  // kept by the resident kernel
   bool redrawPending = false;
@@ -48,5 +66,12 @@ void putText(Shell& shell, const char* text, int row, int col, uint8_t attr);
 void putChar(Shell& shell, char ch);
 void setCursor(Shell& shell, int row, int col);
 void invertCells(Shell& shell, int row, int col, int count);
+
+// The adapter's CRT controller index port (the word at 0040:0063).
+uint16_t crtcBase(const Shell& shell);
+// Blank and show the picture through the mode-select port (CRTC base + 4), using the BIOS
+// mode-select byte.
+void videoSignalOff(Shell& shell);
+void videoSignalOn(Shell& shell);
 
 }  // namespace shell

@@ -23,6 +23,10 @@ struct Shell {
 
   bool running = false;       // a keystroke program runs (cleared by R/S and showError)
   bool programEntry = false;  // the calculator is in program-entry mode
+
+  // Filled by the tape module: records the last key line and the result line after
+  // showError has put its message in displayText. Unset: errors are not recorded.
+  void (*recordErrorOnTape)(Shell& shell) = nullptr;
 };
 
 }  // namespace shell
