@@ -1,0 +1,185 @@
+#include "host/cp437.h"
+
+#include <algorithm>
+#include <array>
+
+namespace host {
+namespace {
+
+// 00h-1Fh as the PC draws them (00h: blank).
+constexpr char16_t kLowGlyphs[32] = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
+    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
+    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+};
+
+// 80h-FFh.
+constexpr char16_t kHighGlyphs[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 88
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,  // 98
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // A0
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  // A8
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // B0
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,  // B8
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // C0
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,  // C8
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // D0
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,  // D8
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // E0
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,  // E8
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
+};
+
+constexpr char16_t kDelta = 0x0394;  // 7Fh: the increment sign of the labels
+
+// Other characters that mean a code: the PC's own glyph for 7Fh, and look-alikes that text
+// written elsewhere tends to use.
+struct Alias {
+  char32_t codePoint;
+  uint8_t code;
+};
+constexpr Alias kAliases[] = {
+    {0x2302, 0x7F},  // ⌂ HOUSE
+    {0x03B2, 0xE1},  // β
+    {0x03BC, 0xE6},  // μ
+    {0x2211, 0xE4},  // ∑ N-ARY SUMMATION
+    {0x2126, 0xEA},  // Ω OHM SIGN
+    {0x2205, 0xED},  // ∅
+    {0x2208, 0xEE},  // ∈
+};
+
+struct Utf8Glyph {
+  uint8_t length;
+  char bytes[3];
+};
+
+int encodeUtf8(char32_t cp, char* out) {
+  if (cp < 0x80) {
+    out[0] = static_cast<char>(cp);
+    return 1;
+  }
+  if (cp < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (cp >> 6));
+    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  out[0] = static_cast<char>(0xE0 | (cp >> 12));
+  out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+  return 3;
+}
+
+const std::array<Utf8Glyph, 256>& utf8Table() {
+  static const std::array<Utf8Glyph, 256> table = [] {
+    std::array<Utf8Glyph, 256> t{};
+    for (int code = 0; code < 256; ++code) {
+      Utf8Glyph& g = t[static_cast<size_t>(code)];
+      g.length =
+          static_cast<uint8_t>(encodeUtf8(cp437ToUnicode(static_cast<uint8_t>(code)), g.bytes));
+    }
+    return t;
+  }();
+  return table;
+}
+
+struct ReverseEntry {
+  char32_t codePoint;
+  uint8_t code;
+};
+
+const std::array<ReverseEntry, 256 + std::size(kAliases)>& reverseTable() {
+  static const auto table = [] {
+    std::array<ReverseEntry, 256 + std::size(kAliases)> t{};
+    size_t n = 0;
+    for (int code = 1; code < 256; ++code)
+      t[n++] = {cp437ToUnicode(static_cast<uint8_t>(code)), static_cast<uint8_t>(code)};
+    t[n++] = {0x0000, 0x00};  // a NUL in a text stands for the code 00h itself
+    for (const Alias& a : kAliases) t[n++] = {a.codePoint, a.code};
+    std::sort(t.begin(), t.end(), [](const ReverseEntry& a, const ReverseEntry& b) {
+      return a.codePoint < b.codePoint;
+    });
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+char32_t cp437ToUnicode(uint8_t code) {
+  if (code < 0x20) return kLowGlyphs[code];
+  if (code == 0x7F) return kDelta;
+  if (code < 0x80) return code;
+  return kHighGlyphs[code - 0x80];
+}
+
+std::optional<uint8_t> unicodeToCp437(char32_t codePoint) {
+  const auto& table = reverseTable();
+  const auto it =
+      std::lower_bound(table.begin(), table.end(), codePoint,
+                       [](const ReverseEntry& e, char32_t cp) { return e.codePoint < cp; });
+  if (it == table.end() || it->codePoint != codePoint) return std::nullopt;
+  return it->code;
+}
+
+std::string_view cp437Utf8(uint8_t code) {
+  const Utf8Glyph& g = utf8Table()[code];
+  return {g.bytes, g.length};
+}
+
+std::string cp437ToUtf8(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size() * 3);
+  for (const char c : cp437) out += cp437Utf8(static_cast<uint8_t>(c));
+  return out;
+}
+
+Utf8Char decodeUtf8(std::string_view text) {
+  if (text.empty()) return {0, 0};
+  const auto lead = static_cast<uint8_t>(text[0]);
+  if (lead < 0x80) return {lead, 1};
+  int length = 0;
+  char32_t cp = 0;
+  char32_t minimum = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2, cp = lead & 0x1Fu, minimum = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, cp = lead & 0x0Fu, minimum = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, cp = lead & 0x07u, minimum = 0x10000;
+  } else {
+    return {0, -1};
+  }
+  for (int i = 1; i < length; ++i) {
+    if (static_cast<size_t>(i) >= text.size()) return {0, 0};
+    const auto next = static_cast<uint8_t>(text[static_cast<size_t>(i)]);
+    if ((next & 0xC0) != 0x80) return {0, -1};
+    cp = (cp << 6) | (next & 0x3Fu);
+  }
+  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {0, -1};
+  return {cp, length};
+}
+
+bool utf8ToCp437(std::string_view utf8, std::string& cp437) {
+  bool ok = true;
+  while (!utf8.empty()) {
+    const Utf8Char c = decodeUtf8(utf8);
+    if (c.length <= 0) {
+      ok = false;
+      utf8.remove_prefix(c.length == 0 ? utf8.size() : 1);
+      continue;
+    }
+    utf8.remove_prefix(static_cast<size_t>(c.length));
+    const auto code = unicodeToCp437(c.codePoint);
+    if (!code) {
+      ok = false;
+      continue;
+    }
+    cp437.push_back(static_cast<char>(*code));
+  }
+  return ok;
+}
+
+}  // namespace host
