@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 #include <string_view>
+#include <system_error>
 
 // The terminfo headers define macros named after capabilities (lines, columns, bell, ...):
 // they come last and this file uses none of those names.
@@ -114,12 +115,16 @@ TerminalCaps loadTerminalCaps(const char* term, const char* colorterm) {
 size_t formatCursorAddress(const TerminalCaps& caps, int row, int column, char* out,
                            size_t capacity) {
   if (caps.ansiCursor) {
-    char text[24] = {'\x1b', '['};
-    char* end = std::to_chars(text + 2, text + sizeof text, row + 1).ptr;
-    *end++ = ';';
-    end = std::to_chars(end, text + sizeof text, column + 1).ptr;
-    *end++ = 'H';
-    const auto length = static_cast<size_t>(end - text);
+    char text[32] = {'\x1b', '['};
+    char* const last = text + sizeof text - 1;  // room for the final letter
+    const auto rowEnd = std::to_chars(text + 2, last, row + 1);
+    if (rowEnd.ec != std::errc() || rowEnd.ptr == last) return 0;
+    *rowEnd.ptr = ';';
+    const auto columnEnd = std::to_chars(rowEnd.ptr + 1, last, column + 1);
+    if (columnEnd.ec != std::errc()) return 0;
+    char* const end = columnEnd.ptr;
+    *end = 'H';
+    const auto length = static_cast<size_t>(end + 1 - text);
     if (length > capacity) return 0;
     std::memcpy(out, text, length);
     return length;
