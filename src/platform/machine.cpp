@@ -77,4 +77,17 @@ void Machine::out(uint16_t port, uint8_t value) {
     if (port >= it->first && port <= it->last && it->writer) return it->writer(port, value);
 }
 
+void Machine::sti() {
+  const bool wasEnabled = interruptsEnabled_;
+  interruptsEnabled_ = true;
+  if (!wasEnabled && interruptCheck_) interruptCheck_(*this);
+}
+
+bool Machine::waitForEvent(WaitFor what) {
+  if (!eventPump_) return false;
+  // Copy: the pump may replace itself (a test switching sources from inside a handler).
+  EventPump pump = eventPump_;
+  return pump(*this, what);
+}
+
 }  // namespace platform

@@ -10,6 +10,11 @@
 //   (F000h, the ROM area). Each such address holds an IRET byte in memory; calling an address
 //   that has no handler behaves like that IRET: the registers come back unchanged.
 // - Ports nobody claims read as FFh and ignore writes, like an empty bus.
+// - Hardware interrupts reach the processor only through the interrupt check that the
+//   interrupt controller installs: `sti()` runs it when the flag turns on, so requests held
+//   while interrupts were off are taken at that moment, as on the processor.
+// - `waitForEvent` is the only place where the machine waits for the outside world. Without
+//   an event pump it returns false at once: nothing will ever arrive.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -34,6 +39,12 @@ class Machine;
 using InterruptHandler = std::function<void(Machine&, Regs&)>;
 using PortReader = std::function<uint8_t(uint16_t port)>;
 using PortWriter = std::function<void(uint16_t port, uint8_t value)>;
+using InterruptCheck = std::function<void(Machine&)>;
+
+// What a waiter waits for: input (keys, mouse) or time (timer ticks). A source that hands out
+// ticks only on demand gives them to time waits.
+enum class WaitFor { input, time };
+using EventPump = std::function<bool(Machine&, WaitFor)>;
 
 class Machine {
  public:
@@ -67,7 +78,17 @@ class Machine {
   // The processor's interrupt flag (CLI/STI); hardware interrupts are held while it is clear.
   bool interruptsEnabled() const { return interruptsEnabled_; }
   void cli() { interruptsEnabled_ = false; }
-  void sti() { interruptsEnabled_ = true; }
+  void sti();
+  // Sets the flag as IRET restores it at the end of an interrupt handler, without running the
+  // interrupt check: the controller that dispatched the handler takes the next request itself.
+  void restoreInterruptFlag(bool enabled) { interruptsEnabled_ = enabled; }
+  void setInterruptCheck(InterruptCheck check) { interruptCheck_ = std::move(check); }
+
+  // The event pump: waits until the outside world delivers something (as device input and
+  // hardware interrupts) and returns true, or returns false when nothing will come any more.
+  // Called by the BIOS keyboard wait and by code that waits for timer ticks.
+  bool waitForEvent(WaitFor what = WaitFor::input);
+  void setEventPump(EventPump pump) { eventPump_ = std::move(pump); }
 
  private:
   struct PortRange {
@@ -80,6 +101,8 @@ class Machine {
   std::vector<InterruptHandler> handlers_;
   std::vector<PortRange> ports_;
   bool interruptsEnabled_ = true;
+  InterruptCheck interruptCheck_;
+  EventPump eventPump_;
 };
 
 }  // namespace platform

@@ -1,0 +1,50 @@
+#include "platform/bios_timer.h"
+
+#include "platform/bios_data_area.h"
+#include "platform/pic.h"
+
+namespace platform {
+namespace {
+
+void setTickCount(Machine& m, uint32_t ticks) {
+  m.write16(bda::kSegment, bda::kTickCount, static_cast<uint16_t>(ticks));
+  m.write16(bda::kSegment, bda::kTickCount + 2, static_cast<uint16_t>(ticks >> 16));
+}
+
+void timerInterrupt(Machine& m) {
+  uint32_t ticks = tickCount(m) + 1;
+  if (ticks >= bda::kTicksPerDay) {
+    ticks = 0;
+    m.write8(bda::kSegment, bda::kTickRollover, 1);
+  }
+  setTickCount(m, ticks);
+  Regs user;
+  m.intr(0x1C, user);
+  m.out(kPicCommandPort, kNonSpecificEoi);
+}
+
+void timeService(Machine& m, Regs& r) {
+  if (r.ah() != 0x00) return;
+  const uint32_t ticks = tickCount(m);
+  r.cx = static_cast<uint16_t>(ticks >> 16);
+  r.dx = static_cast<uint16_t>(ticks);
+  r.setAl(m.read8(bda::kSegment, bda::kTickRollover));
+  m.write8(bda::kSegment, bda::kTickRollover, 0);
+}
+
+}  // namespace
+
+uint32_t tickCount(const Machine& machine) {
+  return machine.read16(bda::kSegment, bda::kTickCount) |
+         (static_cast<uint32_t>(machine.read16(bda::kSegment, bda::kTickCount + 2)) << 16);
+}
+
+void installTimerBios(Machine& machine) {
+  setTickCount(machine, 0);
+  machine.write8(bda::kSegment, bda::kTickRollover, 0);
+  machine.setVector(0x08, machine.registerHandler([](Machine& m, Regs&) { timerInterrupt(m); }));
+  machine.setVector(0x1A, machine.registerHandler(timeService));
+  machine.setVector(0x1C, machine.registerHandler([](Machine&, Regs&) {}));
+}
+
+}  // namespace platform
