@@ -1,0 +1,242 @@
+#include "host/cell_grid.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdlib>
+#include <cstring>
+#include <numeric>
+
+namespace host {
+
+namespace {
+
+Cell blankCell(const CellAttr& attr) {
+  Cell cell;
+  cell.attr = attr;
+  return cell;
+}
+
+// A wide character cut in two by an edit keeps neither half: the orphan becomes a space in
+// its own colours, so every column on the screen still holds exactly one cell's worth.
+void repairWideBoundary(Cell* cells, int cols, int col) {
+  if (col < cols && cells[col].width == 0 && (col == 0 || cells[col - 1].width != 2)) {
+    cells[col] = blankCell(cells[col].attr);
+  }
+  if (col > 0 && cells[col - 1].width == 2 && (col == cols || cells[col].width != 0)) {
+    cells[col - 1] = blankCell(cells[col - 1].attr);
+  }
+}
+
+void initScreen(std::vector<Cell>& cells, std::vector<int>& rowSlot, int rows, int cols) {
+  cells.assign(static_cast<size_t>(rows) * cols, Cell{});
+  rowSlot.resize(rows);
+  std::iota(rowSlot.begin(), rowSlot.end(), 0);
+}
+
+}  // namespace
+
+CellGrid::CellGrid(int rows, int cols) : rows_(rows), cols_(cols) {
+  assert(rows > 0 && cols > 0 && "a screen has at least one cell");
+  for (Screen& screen : screens_) initScreen(screen.cells, screen.rowSlot, rows, cols);
+  damage_.assign(rows, DamageSpan{});
+  damageAll();
+}
+
+const Cell* CellGrid::rowCells(int row) const {
+  const Screen& screen = screens_[active_];
+  return screen.cells.data() + static_cast<size_t>(screen.rowSlot[row]) * cols_;
+}
+
+Cell* CellGrid::mutableRow(int row) {
+  Screen& screen = screens_[active_];
+  return screen.cells.data() + static_cast<size_t>(screen.rowSlot[row]) * cols_;
+}
+
+void CellGrid::damage(int row, int begin, int end) {
+  DamageSpan& span = damage_[row];
+  if (span.empty()) {
+    span = {begin, end};
+  } else {
+    span.begin = std::min(span.begin, begin);
+    span.end = std::max(span.end, end);
+  }
+  anyDamage_ = true;
+}
+
+void CellGrid::damageAll() {
+  std::fill(damage_.begin(), damage_.end(), DamageSpan{0, cols_});
+  anyDamage_ = true;
+  cursorDamaged_ = true;
+}
+
+void CellGrid::clearDamage() {
+  std::fill(damage_.begin(), damage_.end(), DamageSpan{});
+  anyDamage_ = false;
+  cursorDamaged_ = false;
+}
+
+CellRect CellGrid::clip(CellRect rect) const {
+  rect.top = std::clamp(rect.top, 0, rows_);
+  rect.bottom = std::clamp(rect.bottom, rect.top, rows_);
+  rect.left = std::clamp(rect.left, 0, cols_);
+  rect.right = std::clamp(rect.right, rect.left, cols_);
+  return rect;
+}
+
+void CellGrid::put(int row, int col, const Cell& cell) {
+  if (row < 0 || row >= rows_ || col < 0 || col >= cols_) return;
+  Cell* cells = mutableRow(row);
+  cells[col] = cell;
+  int end = col + 1;
+  if (cell.width == 2 && end < cols_) {
+    Cell tail;
+    tail.chars = {};
+    tail.attr = cell.attr;
+    tail.width = 0;
+    cells[end++] = tail;
+  }
+  repairWideBoundary(cells, cols_, col);
+  repairWideBoundary(cells, cols_, end);
+  damage(row, std::max(col - 1, 0), std::min(end + 1, cols_));
+}
+
+void CellGrid::blankRow(int row, int left, int right, const CellAttr& blank) {
+  Cell* cells = mutableRow(row);
+  std::fill(cells + left, cells + right, blankCell(blank));
+  repairWideBoundary(cells, cols_, left);
+  repairWideBoundary(cells, cols_, right);
+  damage(row, std::max(left - 1, 0), std::min(right + 1, cols_));
+}
+
+void CellGrid::erase(CellRect rect, const CellAttr& blank) {
+  rect = clip(rect);
+  if (rect.left == rect.right) return;
+  for (int row = rect.top; row < rect.bottom; ++row) blankRow(row, rect.left, rect.right, blank);
+}
+
+void CellGrid::move(CellRect dest, CellRect src) {
+  src = clip(src);
+  const int height = std::min(src.bottom - src.top, rows_ - std::max(dest.top, 0));
+  const int width = std::min(src.right - src.left, cols_ - std::max(dest.left, 0));
+  if (dest.top < 0 || dest.left < 0 || height <= 0 || width <= 0) return;
+  const bool upward = dest.top <= src.top;
+  for (int i = 0; i < height; ++i) {
+    const int offset = upward ? i : height - 1 - i;
+    Cell* to = mutableRow(dest.top + offset);
+    const Cell* from = rowCells(src.top + offset);
+    std::memmove(to + dest.left, from + src.left, sizeof(Cell) * width);
+    repairWideBoundary(to, cols_, dest.left);
+    repairWideBoundary(to, cols_, dest.left + width);
+    damage(dest.top + offset, std::max(dest.left - 1, 0), std::min(dest.left + width + 1, cols_));
+  }
+}
+
+// Whole-width rows: the row map turns, the rows that come in at the far edge are blanked.
+void CellGrid::scrollRows(CellRect rect, int downward, const CellAttr& blank) {
+  std::vector<int>& slots = screens_[active_].rowSlot;
+  const auto first = slots.begin() + rect.top;
+  const auto last = slots.begin() + rect.bottom;
+  const int count = std::abs(downward);
+  if (downward > 0) {
+    std::rotate(first, first + count, last);
+    for (int row = rect.bottom - count; row < rect.bottom; ++row) {
+      blankRow(row, 0, cols_, blank);
+    }
+  } else {
+    std::rotate(first, last - count, last);
+    for (int row = rect.top; row < rect.top + count; ++row) blankRow(row, 0, cols_, blank);
+  }
+  for (int row = rect.top; row < rect.bottom; ++row) damage(row, 0, cols_);
+}
+
+void CellGrid::scroll(CellRect rect, int downward, int rightward, const CellAttr& blank) {
+  rect = clip(rect);
+  const int height = rect.bottom - rect.top;
+  const int width = rect.right - rect.left;
+  if (height == 0 || width == 0 || (downward == 0 && rightward == 0)) return;
+  if (std::abs(downward) >= height || std::abs(rightward) >= width) {
+    erase(rect, blank);
+    return;
+  }
+  if (rightward == 0 && rect.left == 0 && rect.right == cols_) {
+    scrollRows(rect, downward, blank);
+    return;
+  }
+  CellRect src = rect;
+  CellRect dest = rect;
+  if (downward >= 0) {
+    src.top += downward;
+  } else {
+    dest.top -= downward;
+  }
+  if (rightward >= 0) {
+    src.left += rightward;
+  } else {
+    dest.left -= rightward;
+  }
+  src.bottom = src.top + height - std::abs(downward);
+  src.right = src.left + width - std::abs(rightward);
+  move(dest, src);
+  if (downward > 0) erase({rect.bottom - downward, rect.left, rect.bottom, rect.right}, blank);
+  if (downward < 0) erase({rect.top, rect.left, rect.top - downward, rect.right}, blank);
+  if (rightward > 0) erase({rect.top, rect.right - rightward, rect.bottom, rect.right}, blank);
+  if (rightward < 0) erase({rect.top, rect.left, rect.bottom, rect.left - rightward}, blank);
+}
+
+void CellGrid::useAlternateScreen(bool on) {
+  const int wanted = on ? 1 : 0;
+  if (active_ == wanted) return;
+  active_ = wanted;
+  damageAll();
+}
+
+void CellGrid::setReverseVideo(bool on) {
+  if (reverseVideo_ == on) return;
+  reverseVideo_ = on;
+  damageAll();
+}
+
+void CellGrid::setCursor(int row, int col) {
+  row = std::clamp(row, 0, rows_ - 1);
+  col = std::clamp(col, 0, cols_ - 1);
+  if (row == cursor_.row && col == cursor_.col) return;
+  cursor_.row = row;
+  cursor_.col = col;
+  cursorDamaged_ = true;
+}
+
+void CellGrid::setCursorVisible(bool visible) {
+  if (cursor_.visible == visible) return;
+  cursor_.visible = visible;
+  cursorDamaged_ = true;
+}
+
+void CellGrid::resizeScreen(Screen& screen, int rows, int cols, int dropTop) const {
+  std::vector<Cell> cells(static_cast<size_t>(rows) * cols, Cell{});
+  const int keepCols = std::min(cols, cols_);
+  for (int row = 0; row < rows && row + dropTop < rows_; ++row) {
+    const Cell* from =
+        screen.cells.data() + static_cast<size_t>(screen.rowSlot[row + dropTop]) * cols_;
+    Cell* to = cells.data() + static_cast<size_t>(row) * cols;
+    std::copy(from, from + keepCols, to);
+    repairWideBoundary(to, cols, keepCols);
+  }
+  screen.cells = std::move(cells);
+  screen.rowSlot.resize(rows);
+  std::iota(screen.rowSlot.begin(), screen.rowSlot.end(), 0);
+}
+
+int CellGrid::resize(int rows, int cols) {
+  assert(rows > 0 && cols > 0 && "a screen has at least one cell");
+  const int dropTop = std::max(0, cursor_.row - rows + 1);
+  for (Screen& screen : screens_) resizeScreen(screen, rows, cols, dropTop);
+  rows_ = rows;
+  cols_ = cols;
+  cursor_.row = std::min(cursor_.row - dropTop, rows - 1);
+  cursor_.col = std::min(cursor_.col, cols - 1);
+  damage_.assign(rows, DamageSpan{});
+  damageAll();
+  return dropTop;
+}
+
+}  // namespace host

@@ -1,0 +1,146 @@
+#pragma once
+// The hosted application's screen as a grid of cells, with the damage a renderer needs to draw
+// only what changed.
+//
+// Invariants:
+// - The grid is rows x cols cells on each of two screens (the normal one and the alternate one
+//   full-screen programs switch to); exactly one is active and all reads and writes go to it.
+// - A screen keeps its rows in storage slots and maps each screen row to a slot (rowSlot is a
+//   permutation of 0..rows-1). Scrolling whole-width rows rotates that map and blanks the
+//   recycled slots: the other cells never move.
+// - A cell holds up to kCellChars codepoints (a base character and combining marks, NUL-ended
+//   when shorter); an erased cell holds one space. A wide character occupies its cell (width 2)
+//   and the one to its right (width 0, no codepoints).
+// - Every change to the active screen's cells widens the damage span of the screen row it
+//   touched; damage says nothing about which slot holds the row. Cursor moves and visibility
+//   changes set cursorDamaged. Nothing clears damage but clearDamage.
+// - The cursor is always inside the grid.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace host {
+
+enum class ColorKind : uint8_t { terminalDefault, indexed, rgb };
+
+struct CellColor {
+  ColorKind kind = ColorKind::terminalDefault;
+  uint8_t index = 0;  // indexed: 0..255, the xterm palette
+  uint8_t red = 0;    // rgb
+  uint8_t green = 0;
+  uint8_t blue = 0;
+  friend bool operator==(const CellColor&, const CellColor&) = default;
+};
+
+// Bits of CellAttr::flags.
+inline constexpr uint8_t kAttrBold = 1;
+inline constexpr uint8_t kAttrUnderline = 2;
+inline constexpr uint8_t kAttrItalic = 4;
+inline constexpr uint8_t kAttrBlink = 8;
+inline constexpr uint8_t kAttrReverse = 16;
+
+struct CellAttr {
+  CellColor fg;
+  CellColor bg;
+  uint8_t flags = 0;
+  friend bool operator==(const CellAttr&, const CellAttr&) = default;
+};
+
+inline constexpr int kCellChars = 4;
+
+struct Cell {
+  std::array<char32_t, kCellChars> chars = {U' '};
+  CellAttr attr;
+  uint8_t width = 1;  // 1 normal, 2 first half of a wide character, 0 its second half
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// Half-open rectangle of screen cells.
+struct CellRect {
+  int top = 0;
+  int left = 0;
+  int bottom = 0;
+  int right = 0;
+};
+
+// Columns [begin, end) of one screen row changed since the last clearDamage; empty when
+// begin >= end.
+struct DamageSpan {
+  int begin = 0;
+  int end = 0;
+  bool empty() const { return begin >= end; }
+};
+
+struct GridCursor {
+  int row = 0;
+  int col = 0;
+  bool visible = true;
+};
+
+class CellGrid {
+ public:
+  CellGrid(int rows, int cols);
+
+  int rows() const { return rows_; }
+  int cols() const { return cols_; }
+
+  const Cell& cell(int row, int col) const { return rowCells(row)[col]; }
+  // The cols cells of one screen row, left to right.
+  const Cell* rowCells(int row) const;
+
+  void put(int row, int col, const Cell& cell);
+  // Blanks the rectangle with the attributes given (the pen's colours, as terminals erase).
+  void erase(CellRect rect, const CellAttr& blank);
+  // Moves the rectangle's contents up (downward > 0) or down (downward < 0) by that many rows
+  // and left (rightward > 0) or right (rightward < 0) by that many columns; what is uncovered
+  // is blanked with the given attributes.
+  void scroll(CellRect rect, int downward, int rightward, const CellAttr& blank);
+  // Copies the cells of src onto dest (same size; they may overlap).
+  void move(CellRect dest, CellRect src);
+
+  void useAlternateScreen(bool on);
+  bool alternateScreen() const { return active_ == 1; }
+  void setReverseVideo(bool on);
+  bool reverseVideo() const { return reverseVideo_; }
+
+  const GridCursor& cursor() const { return cursor_; }
+  void setCursor(int row, int col);
+  void setCursorVisible(bool visible);
+
+  // New size for both screens. Rows are dropped from the top when that keeps the cursor's row
+  // on the screen, from the bottom otherwise; columns are cut or added on the right. Returns
+  // how many rows the content moved up (what the cursor must move up too).
+  int resize(int rows, int cols);
+
+  const DamageSpan& rowDamage(int row) const { return damage_[row]; }
+  bool cursorDamaged() const { return cursorDamaged_; }
+  bool damaged() const { return anyDamage_ || cursorDamaged_; }
+  void clearDamage();
+
+ private:
+  struct Screen {
+    std::vector<Cell> cells;   // slot-major: slot s holds cells [s * cols, (s + 1) * cols)
+    std::vector<int> rowSlot;  // screen row -> slot
+  };
+
+  Cell* mutableRow(int row);
+  void damage(int row, int begin, int end);
+  void damageAll();
+  void blankRow(int row, int left, int right, const CellAttr& blank);
+  void scrollRows(CellRect rect, int downward, const CellAttr& blank);
+  void scrollColumns(CellRect rect, int rightward, const CellAttr& blank);
+  void resizeScreen(Screen& screen, int rows, int cols, int dropTop) const;
+  CellRect clip(CellRect rect) const;
+
+  int rows_;
+  int cols_;
+  std::array<Screen, 2> screens_;
+  int active_ = 0;
+  bool reverseVideo_ = false;
+  GridCursor cursor_;
+  std::vector<DamageSpan> damage_;
+  bool anyDamage_ = false;
+  bool cursorDamaged_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,415 @@
+#include "host/vterm_pane.h"
+
+#include <vterm.h>
+
+#include <algorithm>
+#include <cassert>
+
+namespace host {
+
+namespace {
+
+CellColor toCellColor(const VTermColor& color) {
+  if (VTERM_COLOR_IS_DEFAULT_FG(&color) || VTERM_COLOR_IS_DEFAULT_BG(&color)) return {};
+  if (VTERM_COLOR_IS_INDEXED(&color)) return {ColorKind::indexed, color.indexed.idx, 0, 0, 0};
+  return {ColorKind::rgb, 0, color.rgb.red, color.rgb.green, color.rgb.blue};
+}
+
+void setFlag(CellAttr& attr, uint8_t flag, bool on) {
+  attr.flags = static_cast<uint8_t>(on ? attr.flags | flag : attr.flags & ~flag);
+}
+
+CellRect toCellRect(VTermRect rect) {
+  return {rect.start_row, rect.start_col, rect.end_row, rect.end_col};
+}
+
+VtermPane& paneOf(void* user) {
+  return *static_cast<VtermPane*>(user);
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+// libvterm's state layer calls these while it parses; each only records into the pane.
+struct VtermPane::Callbacks {
+  static int putglyph(VTermGlyphInfo* info, VTermPos pos, void* user) {
+    VtermPane& pane = paneOf(user);
+    Cell cell;
+    cell.chars = {};
+    for (int i = 0; i < kCellChars && info->chars[i] != 0; ++i) cell.chars[i] = info->chars[i];
+    cell.attr = pane.pen_;
+    cell.width = static_cast<uint8_t>(info->width == 2 ? 2 : 1);
+    pane.grid_.put(pos.row, pos.col, cell);
+    return 1;
+  }
+
+  static int movecursor(VTermPos pos, VTermPos, int visible, void* user) {
+    VtermPane& pane = paneOf(user);
+    pane.grid_.setCursor(pos.row, pos.col);
+    pane.grid_.setCursorVisible(visible != 0);
+    return 1;
+  }
+
+  static int scrollrect(VTermRect rect, int downward, int rightward, void* user) {
+    VtermPane& pane = paneOf(user);
+    pane.grid_.scroll(toCellRect(rect), downward, rightward, pane.blank());
+    return 1;
+  }
+
+  static int moverect(VTermRect dest, VTermRect src, void* user) {
+    paneOf(user).grid_.move(toCellRect(dest), toCellRect(src));
+    return 1;
+  }
+
+  static int erase(VTermRect rect, int, void* user) {
+    VtermPane& pane = paneOf(user);
+    pane.grid_.erase(toCellRect(rect), pane.blank());
+    return 1;
+  }
+
+  static int initpen(void* user) {
+    paneOf(user).pen_ = {};
+    return 1;
+  }
+
+  static int setpenattr(VTermAttr attr, VTermValue* val, void* user) {
+    CellAttr& pen = paneOf(user).pen_;
+    switch (attr) {
+      case VTERM_ATTR_BOLD:
+        setFlag(pen, kAttrBold, val->boolean != 0);
+        break;
+      case VTERM_ATTR_UNDERLINE:
+        setFlag(pen, kAttrUnderline, val->number != 0);
+        break;
+      case VTERM_ATTR_ITALIC:
+        setFlag(pen, kAttrItalic, val->boolean != 0);
+        break;
+      case VTERM_ATTR_BLINK:
+        setFlag(pen, kAttrBlink, val->boolean != 0);
+        break;
+      case VTERM_ATTR_REVERSE:
+        setFlag(pen, kAttrReverse, val->boolean != 0);
+        break;
+      case VTERM_ATTR_FOREGROUND:
+        pen.fg = toCellColor(val->color);
+        break;
+      case VTERM_ATTR_BACKGROUND:
+        pen.bg = toCellColor(val->color);
+        break;
+      case VTERM_ATTR_STRIKE:
+      case VTERM_ATTR_FONT:
+      case VTERM_N_ATTRS:
+        break;
+    }
+    return 1;
+  }
+
+  static int settermprop(VTermProp prop, VTermValue* val, void* user) {
+    CellGrid& grid = paneOf(user).grid_;
+    switch (prop) {
+      case VTERM_PROP_CURSORVISIBLE:
+        grid.setCursorVisible(val->boolean != 0);
+        break;
+      case VTERM_PROP_ALTSCREEN:
+        grid.useAlternateScreen(val->boolean != 0);
+        break;
+      case VTERM_PROP_REVERSE:
+        grid.setReverseVideo(val->boolean != 0);
+        break;
+      case VTERM_PROP_CURSORBLINK:
+      case VTERM_PROP_TITLE:
+      case VTERM_PROP_ICONNAME:
+      case VTERM_PROP_CURSORSHAPE:
+      case VTERM_PROP_MOUSE:
+      case VTERM_N_PROPS:
+        break;
+    }
+    return 1;
+  }
+
+  static int bell(void* user) {
+    ++paneOf(user).bells_;
+    return 1;
+  }
+
+  static int resize(int rows, int cols, VTermPos* delta, void* user) {
+    delta->row = -paneOf(user).grid_.resize(rows, cols);
+    return 1;
+  }
+
+  static void output(const char* bytes, size_t length, void* user) {
+    paneOf(user).replies_.append(bytes, length);
+  }
+};
+
+namespace {
+
+constexpr VTermStateCallbacks kStateCallbacks = {
+    .putglyph = VtermPane::Callbacks::putglyph,
+    .movecursor = VtermPane::Callbacks::movecursor,
+    .scrollrect = VtermPane::Callbacks::scrollrect,
+    .moverect = VtermPane::Callbacks::moverect,
+    .erase = VtermPane::Callbacks::erase,
+    .initpen = VtermPane::Callbacks::initpen,
+    .setpenattr = VtermPane::Callbacks::setpenattr,
+    .settermprop = VtermPane::Callbacks::settermprop,
+    .bell = VtermPane::Callbacks::bell,
+    .resize = VtermPane::Callbacks::resize,
+    .setlineinfo = nullptr,
+};
+
+}  // namespace
+
+VtermPane::VtermPane(int rows, int cols) : vterm_(vterm_new(rows, cols)), grid_(rows, cols) {
+  assert(vterm_ != nullptr && "libvterm allocates only memory");
+  vterm_set_utf8(vterm_, 1);
+  state_ = vterm_obtain_state(vterm_);
+  vterm_state_set_callbacks(state_, &kStateCallbacks, this);
+  vterm_output_set_callback(vterm_, Callbacks::output, this);
+  vterm_state_reset(state_, 1);
+}
+
+VtermPane::~VtermPane() {
+  vterm_free(vterm_);
+}
+
+void VtermPane::feed(std::string_view bytes) {
+  if (!bytes.empty()) vterm_input_write(vterm_, bytes.data(), bytes.size());
+}
+
+void VtermPane::resize(int rows, int cols) {
+  if (rows == grid_.rows() && cols == grid_.cols()) return;
+  vterm_set_size(vterm_, rows, cols);
+}
+
+std::string VtermPane::rowText(int row) const {
+  std::string text;
+  const Cell* cells = grid_.rowCells(row);
+  for (int col = 0; col < grid_.cols(); ++col) {
+    for (char32_t c : cells[col].chars) {
+      if (c == 0) break;
+      appendUtf8(text, c);
+    }
+  }
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+PumpResult pumpOutput(PtyProcess& process, VtermPane& pane, size_t maxBytes) {
+  std::array<char, 64 * 1024> buffer;
+  PumpResult result;
+  while (result.bytes < maxBytes) {
+    const ReadResult read = process.readOutput(buffer);
+    if (read.status == ReadStatus::ended) {
+      result.ended = true;
+      break;
+    }
+    if (read.status == ReadStatus::wouldBlock) break;
+    pane.feed({buffer.data(), read.bytes});
+    result.bytes += read.bytes;
+  }
+  if (!pane.replies().empty()) {
+    process.writeInput(pane.replies());
+    pane.clearReplies();
+  }
+  return result;
+}
+
+// ---- the machine's window ----
+
+std::optional<MachineWindow> machineWindow(const CellGrid& grid) {
+  if (grid.rows() < kMachineRows || grid.cols() < kMachineCols) return std::nullopt;
+  const GridCursor& cursor = grid.cursor();
+  MachineWindow window;
+  window.top = std::clamp(cursor.row - (kMachineRows - 1), 0, grid.rows() - kMachineRows);
+  window.left = std::clamp(cursor.col - (kMachineCols - 1), 0, grid.cols() - kMachineCols);
+  window.cursorRow = cursor.row - window.top;
+  window.cursorCol = cursor.col - window.left;
+  return window;
+}
+
+namespace {
+
+// Unicode of CP437 80h..FFh.
+constexpr char32_t kCp437High[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
+    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
+    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
+    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
+    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
+    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+// Unicode of the glyphs CP437 shows for 01h..1Fh.
+constexpr char32_t kCp437Low[32] = {
+    0,      0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
+    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
+    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+};
+
+struct Cp437Alias {
+  char32_t unicode;
+  uint8_t code;
+};
+
+// Characters with a look-alike in CP437: the house glyph and the Δ the keys' labels mean by
+// it, Greek beta and mu drawn as CP437's sharp s and micro sign.
+constexpr Cp437Alias kCp437Aliases[] = {
+    {0x2302, 0x7F}, {0x0394, 0x7F}, {0x03B2, 0xE1}, {0x03BC, 0xE6}};
+
+constexpr uint8_t kUnknownCp437 = '?';
+
+}  // namespace
+
+uint8_t unicodeToCp437(char32_t c) {
+  if (c >= 0x20 && c < 0x7F) return static_cast<uint8_t>(c);
+  for (int i = 0; i < 128; ++i) {
+    if (kCp437High[i] == c) return static_cast<uint8_t>(0x80 + i);
+  }
+  for (int i = 1; i < 32; ++i) {
+    if (kCp437Low[i] == c) return static_cast<uint8_t>(i);
+  }
+  for (const Cp437Alias& alias : kCp437Aliases) {
+    if (alias.unicode == c) return alias.code;
+  }
+  return kUnknownCp437;
+}
+
+namespace {
+
+struct Rgb {
+  int red;
+  int green;
+  int blue;
+};
+
+// The 16 colours of a PC colour adapter, in attribute order.
+constexpr Rgb kPcPalette[16] = {
+    {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},   {170, 0, 0},   {170, 0, 170},
+    {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},   {85, 255, 85}, {85, 255, 255},
+    {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
+};
+
+// ANSI colour order (black red green yellow blue magenta cyan white) to PC order.
+constexpr uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr uint8_t kPcDefaultFg = 7;
+constexpr uint8_t kPcDefaultBg = 0;
+
+// xterm's 256-colour palette beyond the first 16: a 6x6x6 cube, then 24 greys.
+Rgb xtermColor(int index) {
+  if (index >= 232) {
+    const int level = 8 + 10 * (index - 232);
+    return {level, level, level};
+  }
+  constexpr int kLevels[6] = {0, 95, 135, 175, 215, 255};
+  const int cube = index - 16;
+  return {kLevels[cube / 36], kLevels[(cube / 6) % 6], kLevels[cube % 6]};
+}
+
+uint8_t nearestPcColor(Rgb rgb) {
+  int best = 0;
+  int bestDistance = 1 << 30;
+  for (int i = 0; i < 16; ++i) {
+    const int dr = rgb.red - kPcPalette[i].red;
+    const int dg = rgb.green - kPcPalette[i].green;
+    const int db = rgb.blue - kPcPalette[i].blue;
+    const int distance = dr * dr + dg * dg + db * db;
+    if (distance < bestDistance) {
+      best = i;
+      bestDistance = distance;
+    }
+  }
+  return static_cast<uint8_t>(best);
+}
+
+uint8_t pcColor(const CellColor& color, uint8_t defaultColor) {
+  switch (color.kind) {
+    case ColorKind::terminalDefault:
+      return defaultColor;
+    case ColorKind::indexed:
+      if (color.index < 16) {
+        return static_cast<uint8_t>(kAnsiToPc[color.index & 7] | (color.index & 8));
+      }
+      return nearestPcColor(xtermColor(color.index));
+    case ColorKind::rgb:
+      return nearestPcColor({color.red, color.green, color.blue});
+  }
+  return defaultColor;
+}
+
+constexpr uint8_t kPcIntensity = 0x08;
+constexpr uint8_t kPcBlink = 0x80;
+constexpr uint8_t kMonoNormal = 0x07;
+constexpr uint8_t kMonoUnderline = 0x01;
+constexpr uint8_t kMonoReverse = 0x70;
+
+uint8_t monochromeAttribute(const CellAttr& attr, bool reverse) {
+  uint8_t pc = kMonoNormal;
+  if ((attr.flags & kAttrUnderline) != 0) pc = kMonoUnderline;
+  if ((attr.flags & kAttrBold) != 0) pc |= kPcIntensity;
+  if (reverse) pc = kMonoReverse;
+  if ((attr.flags & kAttrBlink) != 0) pc |= kPcBlink;
+  return pc;
+}
+
+uint8_t colourAttribute(const CellAttr& attr, bool reverse) {
+  uint8_t fg = pcColor(attr.fg, kPcDefaultFg);
+  uint8_t bg = pcColor(attr.bg, kPcDefaultBg);
+  if ((attr.flags & kAttrBold) != 0) fg |= kPcIntensity;
+  if (reverse) std::swap(fg, bg);
+  uint8_t pc = static_cast<uint8_t>(((bg & 7) << 4) | fg);
+  if ((attr.flags & kAttrBlink) != 0) pc |= kPcBlink;
+  return pc;
+}
+
+}  // namespace
+
+uint8_t pcAttribute(const CellAttr& attr, bool reverseScreen, platform::VideoAdapterKind adapter) {
+  const bool reverse = ((attr.flags & kAttrReverse) != 0) != reverseScreen;
+  switch (adapter) {
+    case platform::VideoAdapterKind::mda:
+    case platform::VideoAdapterKind::hercules:
+      return monochromeAttribute(attr, reverse);
+    case platform::VideoAdapterKind::cga:
+      return colourAttribute(attr, reverse);
+  }
+  return kMonoNormal;
+}
+
+void copyMachineWindow(const CellGrid& grid, const MachineWindow& window,
+                       platform::VideoAdapterKind adapter, PcTextPage& page) {
+  for (int row = 0; row < kMachineRows; ++row) {
+    const Cell* cells = grid.rowCells(window.top + row) + window.left;
+    for (int col = 0; col < kMachineCols; ++col) {
+      const Cell& cell = cells[col];
+      const size_t at = 2 * static_cast<size_t>(row * kMachineCols + col);
+      page[at] = cell.width == 0 ? uint8_t{' '} : unicodeToCp437(cell.chars[0]);
+      page[at + 1] = pcAttribute(cell.attr, grid.reverseVideo(), adapter);
+    }
+  }
+}
+
+}  // namespace host

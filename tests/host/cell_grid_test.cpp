@@ -1,0 +1,192 @@
+#include "host/cell_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace host {
+namespace {
+
+// The naive screen every terminal describes: a plain rows x cols array where scrolling copies
+// each cell from its neighbour. The grid must always show the same.
+struct ReferenceScreen {
+  struct Mark {
+    char32_t ch = U' ';
+    uint8_t bg = 0;
+    friend bool operator==(const Mark&, const Mark&) = default;
+  };
+
+  ReferenceScreen(int r, int c) : rows(r), cols(c), marks(r, std::vector<Mark>(c)) {}
+
+  bool inside(const CellRect& rect, int row, int col) const {
+    return row >= rect.top && row < rect.bottom && col >= rect.left && col < rect.right;
+  }
+
+  void erase(CellRect rect, uint8_t bg) {
+    for (int row = rect.top; row < rect.bottom; ++row) {
+      for (int col = rect.left; col < rect.right; ++col) marks[row][col] = {U' ', bg};
+    }
+  }
+
+  void scroll(CellRect rect, int downward, int rightward, uint8_t bg) {
+    const auto old = marks;
+    for (int row = rect.top; row < rect.bottom; ++row) {
+      for (int col = rect.left; col < rect.right; ++col) {
+        const int fromRow = row + downward;
+        const int fromCol = col + rightward;
+        marks[row][col] = inside(rect, fromRow, fromCol) ? old[fromRow][fromCol] : Mark{U' ', bg};
+      }
+    }
+  }
+
+  void move(CellRect dest, CellRect src) {
+    const auto old = marks;
+    for (int row = 0; row < src.bottom - src.top; ++row) {
+      for (int col = 0; col < src.right - src.left; ++col) {
+        marks[dest.top + row][dest.left + col] = old[src.top + row][src.left + col];
+      }
+    }
+  }
+
+  int rows;
+  int cols;
+  std::vector<std::vector<Mark>> marks;
+};
+
+CellAttr background(uint8_t index) {
+  return {{}, {ColorKind::indexed, index, 0, 0, 0}, 0};
+}
+
+Cell narrow(char32_t ch) {
+  Cell cell;
+  cell.chars = {ch};
+  return cell;
+}
+
+std::string describe(const CellRect& r, int down, int right) {
+  return "rect " + std::to_string(r.top) + "," + std::to_string(r.left) + "-" +
+         std::to_string(r.bottom) + "," + std::to_string(r.right) + " by " + std::to_string(down) +
+         "," + std::to_string(right);
+}
+
+void expectSame(const CellGrid& grid, const ReferenceScreen& ref, const std::string& step) {
+  for (int row = 0; row < ref.rows; ++row) {
+    for (int col = 0; col < ref.cols; ++col) {
+      const Cell& cell = grid.cell(row, col);
+      ASSERT_EQ(cell.chars[0], ref.marks[row][col].ch) << step << " at " << row << "," << col;
+      ASSERT_EQ(cell.attr.bg.index, ref.marks[row][col].bg) << step << " at " << row << "," << col;
+    }
+  }
+}
+
+CellRect randomRect(std::mt19937& random, int rows, int cols) {
+  const int top = static_cast<int>(random() % rows);
+  const int bottom = top + 1 + static_cast<int>(random() % (rows - top));
+  if (random() % 2 == 0) return {top, 0, bottom, cols};  // whole rows: the row map turns
+  const int left = static_cast<int>(random() % cols);
+  const int right = left + 1 + static_cast<int>(random() % (cols - left));
+  return {top, left, bottom, right};
+}
+
+TEST(CellGrid, AgreesWithTheNaiveScreenUnderRandomEdits) {
+  std::mt19937 random(7);
+  constexpr int kRows = 12;
+  constexpr int kCols = 17;
+  CellGrid grid(kRows, kCols);
+  ReferenceScreen ref(kRows, kCols);
+  for (int step = 0; step < 5000; ++step) {
+    const uint8_t bg = static_cast<uint8_t>(random() % 200);
+    const CellRect rect = randomRect(random, kRows, kCols);
+    const int height = rect.bottom - rect.top;
+    const int width = rect.right - rect.left;
+    const std::string what = "step " + std::to_string(step) + " ";
+    switch (random() % 4) {
+      case 0: {
+        const int row = static_cast<int>(random() % kRows);
+        const int col = static_cast<int>(random() % kCols);
+        const char32_t ch = U'a' + static_cast<char32_t>(random() % 26);
+        grid.put(row, col, narrow(ch));
+        ref.marks[row][col] = {ch, 0};
+        break;
+      }
+      case 1:
+        grid.erase(rect, background(bg));
+        ref.erase(rect, bg);
+        break;
+      case 2: {
+        const int down = static_cast<int>(random() % (2 * height + 1)) - height;
+        const int right = rect.left == 0 && rect.right == kCols && random() % 2 == 0
+                              ? 0
+                              : static_cast<int>(random() % (2 * width + 1)) - width;
+        grid.scroll(rect, down, right, background(bg));
+        ref.scroll(rect, down, right, bg);
+        expectSame(grid, ref, what + describe(rect, down, right));
+        break;
+      }
+      case 3: {
+        const int top = static_cast<int>(random() % (kRows - height + 1));
+        const int left = static_cast<int>(random() % (kCols - width + 1));
+        const CellRect dest{top, left, top + height, left + width};
+        grid.move(dest, rect);
+        ref.move(dest, rect);
+        break;
+      }
+    }
+    expectSame(grid, ref, what);
+  }
+}
+
+TEST(CellGrid, ScrollingWholeRowsBlanksWhatComesIn) {
+  CellGrid grid(5, 4);
+  for (int row = 0; row < 5; ++row) grid.put(row, 0, narrow(U'0' + row));
+  grid.scroll({0, 0, 5, 4}, 2, 0, background(9));
+  const char32_t expected[5] = {U'2', U'3', U'4', U' ', U' '};
+  for (int row = 0; row < 5; ++row) EXPECT_EQ(grid.cell(row, 0).chars[0], expected[row]) << row;
+  for (int col = 0; col < 4; ++col) {
+    EXPECT_EQ(grid.cell(3, col).attr, background(9));
+    EXPECT_EQ(grid.cell(4, col).attr, background(9));
+  }
+  EXPECT_EQ(grid.cell(0, 1).attr, CellAttr{});
+}
+
+TEST(CellGrid, TheAlternateScreenHasItsOwnCells) {
+  CellGrid grid(3, 3);
+  grid.put(1, 1, narrow(U'n'));
+  grid.useAlternateScreen(true);
+  EXPECT_EQ(grid.cell(1, 1).chars[0], U' ');
+  grid.put(1, 1, narrow(U'a'));
+  grid.scroll({0, 0, 3, 3}, 1, 0, {});
+  grid.useAlternateScreen(false);
+  EXPECT_EQ(grid.cell(1, 1).chars[0], U'n');
+}
+
+TEST(CellGrid, ErasingHalfAWideCharacterBlanksTheOtherHalf) {
+  CellGrid grid(1, 6);
+  Cell wide = narrow(U'\u4e2d');
+  wide.width = 2;
+  grid.put(0, 2, wide);
+  ASSERT_EQ(grid.cell(0, 3).width, 0);
+  grid.erase({0, 3, 1, 6}, {});
+  EXPECT_EQ(grid.cell(0, 2).chars[0], U' ');
+  EXPECT_EQ(grid.cell(0, 2).width, 1);
+
+  grid.put(0, 0, wide);
+  grid.resize(1, 1);  // the right edge cuts it
+  EXPECT_EQ(grid.cell(0, 0).width, 1);
+}
+
+TEST(CellGrid, TheCursorStaysOnTheScreen) {
+  CellGrid grid(4, 5);
+  grid.setCursor(10, -3);
+  EXPECT_EQ(grid.cursor().row, 3);
+  EXPECT_EQ(grid.cursor().col, 0);
+  grid.setCursor(3, 4);
+  EXPECT_EQ(grid.resize(2, 3), 2);
+  EXPECT_EQ(grid.cursor().row, 1);
+  EXPECT_EQ(grid.cursor().col, 2);
+}
+
+}  // namespace
+}  // namespace host
