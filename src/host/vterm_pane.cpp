@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "host/cp437.h"
+
 namespace host {
 
 namespace {
@@ -232,7 +234,7 @@ PumpResult pumpOutput(PtyProcess& process, VtermPane& pane, size_t maxBytes) {
   return result;
 }
 
-// ---- the machine's window ----
+// The machine's window.
 
 std::optional<MachineWindow> machineWindow(const CellGrid& grid) {
   if (grid.rows() < kMachineRows || grid.cols() < kMachineCols) return std::nullopt;
@@ -243,58 +245,6 @@ std::optional<MachineWindow> machineWindow(const CellGrid& grid) {
   window.cursorRow = cursor.row - window.top;
   window.cursorCol = cursor.col - window.left;
   return window;
-}
-
-namespace {
-
-// Unicode of CP437 80h..FFh.
-constexpr char32_t kCp437High[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
-    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
-    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
-    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
-    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
-    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
-
-// Unicode of the glyphs CP437 shows for 01h..1Fh.
-constexpr char32_t kCp437Low[32] = {
-    0,      0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
-    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
-    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
-};
-
-struct Cp437Alias {
-  char32_t unicode;
-  uint8_t code;
-};
-
-// Characters with a look-alike in CP437: the house glyph and the Δ the keys' labels mean by
-// it, Greek beta and mu drawn as CP437's sharp s and micro sign.
-constexpr Cp437Alias kCp437Aliases[] = {
-    {0x2302, 0x7F}, {0x0394, 0x7F}, {0x03B2, 0xE1}, {0x03BC, 0xE6}};
-
-constexpr uint8_t kUnknownCp437 = '?';
-
-}  // namespace
-
-uint8_t unicodeToCp437(char32_t c) {
-  if (c >= 0x20 && c < 0x7F) return static_cast<uint8_t>(c);
-  for (int i = 0; i < 128; ++i) {
-    if (kCp437High[i] == c) return static_cast<uint8_t>(0x80 + i);
-  }
-  for (int i = 1; i < 32; ++i) {
-    if (kCp437Low[i] == c) return static_cast<uint8_t>(i);
-  }
-  for (const Cp437Alias& alias : kCp437Aliases) {
-    if (alias.unicode == c) return alias.code;
-  }
-  return kUnknownCp437;
 }
 
 namespace {
@@ -316,6 +266,7 @@ constexpr Rgb kPcPalette[16] = {
 constexpr uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr uint8_t kPcDefaultFg = 7;
+constexpr uint8_t kUnknownCp437 = '?';
 constexpr uint8_t kPcDefaultBg = 0;
 
 // xterm's 256-colour palette beyond the first 16: a 6x6x6 cube, then 24 greys.
@@ -406,7 +357,8 @@ void copyMachineWindow(const CellGrid& grid, const MachineWindow& window,
     for (int col = 0; col < kMachineCols; ++col) {
       const Cell& cell = cells[col];
       const size_t at = 2 * static_cast<size_t>(row * kMachineCols + col);
-      page[at] = cell.width == 0 ? uint8_t{' '} : unicodeToCp437(cell.chars[0]);
+      page[at] =
+          cell.width == 0 ? uint8_t{' '} : unicodeToCp437(cell.chars[0]).value_or(kUnknownCp437);
       page[at + 1] = pcAttribute(cell.attr, grid.reverseVideo(), adapter);
     }
   }

@@ -96,7 +96,6 @@ std::optional<MachineWindow> machineWindow(const CellGrid& grid);
 void copyMachineWindow(const CellGrid& grid, const MachineWindow& window,
                        platform::VideoAdapterKind adapter, PcTextPage& page);
 
-uint8_t unicodeToCp437(char32_t c);
 uint8_t pcAttribute(const CellAttr& attr, bool reverseScreen, platform::VideoAdapterKind adapter);
 
 }  // namespace host

@@ -360,23 +360,6 @@ TEST(VtermPane, TheWindowIsCopiedInCp437) {
   EXPECT_EQ(pageAttr(page, 0, 0), 0x07);
 }
 
-struct Cp437Case {
-  const char* id;
-  char32_t unicode;
-  uint8_t code;
-};
-
-TEST(VtermPane, UnicodeToCp437) {
-  const Cp437Case cases[] = {
-      {"cp-1", U'A', 0x41},       {"cp-2", U'~', 0x7E},       {"cp-3", U'\u263a', 0x01},
-      {"cp-4", U'\u25bc', 0x1F},  {"cp-5", U'\u2302', 0x7F},  {"cp-6", U'\u0394', 0x7F},
-      {"cp-7", U'\u00c7', 0x80},  {"cp-8", U'\u2591', 0xB0},  {"cp-9", U'\u00a0', 0xFF},
-      {"cp-10", U'\u03b2', 0xE1}, {"cp-11", U'\u00df', 0xE1}, {"cp-12", U'\u4e2d', '?'},
-      {"cp-13", U'\u20ac', '?'},  {"cp-14", U'\x7f', '?'},
-  };
-  for (const Cp437Case& c : cases) EXPECT_EQ(unicodeToCp437(c.unicode), c.code) << c.id;
-}
-
 struct AttrCase {
   const char* id;
   CellAttr attr;
