@@ -10,15 +10,15 @@ namespace host {
 
 namespace {
 
-Cell blankCell(const CellAttr& attr) {
-  Cell cell;
+GridCell blankCell(const CellAttr& attr) {
+  GridCell cell;
   cell.attr = attr;
   return cell;
 }
 
 // A wide character cut in two by an edit keeps neither half: the orphan becomes a space in
 // its own colours, so every column on the screen still holds exactly one cell's worth.
-void repairWideBoundary(Cell* cells, int cols, int col) {
+void repairWideBoundary(GridCell* cells, int cols, int col) {
   if (col < cols && cells[col].width == 0 && (col == 0 || cells[col - 1].width != 2)) {
     cells[col] = blankCell(cells[col].attr);
   }
@@ -27,8 +27,8 @@ void repairWideBoundary(Cell* cells, int cols, int col) {
   }
 }
 
-void initScreen(std::vector<Cell>& cells, std::vector<int>& rowSlot, int rows, int cols) {
-  cells.assign(static_cast<size_t>(rows) * cols, Cell{});
+void initScreen(std::vector<GridCell>& cells, std::vector<int>& rowSlot, int rows, int cols) {
+  cells.assign(static_cast<size_t>(rows) * cols, GridCell{});
   rowSlot.resize(rows);
   std::iota(rowSlot.begin(), rowSlot.end(), 0);
 }
@@ -42,12 +42,12 @@ CellGrid::CellGrid(int rows, int cols) : rows_(rows), cols_(cols) {
   damageAll();
 }
 
-const Cell* CellGrid::rowCells(int row) const {
+const GridCell* CellGrid::rowCells(int row) const {
   const Screen& screen = screens_[active_];
   return screen.cells.data() + static_cast<size_t>(screen.rowSlot[row]) * cols_;
 }
 
-Cell* CellGrid::mutableRow(int row) {
+GridCell* CellGrid::mutableRow(int row) {
   Screen& screen = screens_[active_];
   return screen.cells.data() + static_cast<size_t>(screen.rowSlot[row]) * cols_;
 }
@@ -83,13 +83,13 @@ CellRect CellGrid::clip(CellRect rect) const {
   return rect;
 }
 
-void CellGrid::put(int row, int col, const Cell& cell) {
+void CellGrid::put(int row, int col, const GridCell& cell) {
   if (row < 0 || row >= rows_ || col < 0 || col >= cols_) return;
-  Cell* cells = mutableRow(row);
+  GridCell* cells = mutableRow(row);
   cells[col] = cell;
   int end = col + 1;
   if (cell.width == 2 && end < cols_) {
-    Cell tail;
+    GridCell tail;
     tail.chars = {};
     tail.attr = cell.attr;
     tail.width = 0;
@@ -101,7 +101,7 @@ void CellGrid::put(int row, int col, const Cell& cell) {
 }
 
 void CellGrid::blankRow(int row, int left, int right, const CellAttr& blank) {
-  Cell* cells = mutableRow(row);
+  GridCell* cells = mutableRow(row);
   std::fill(cells + left, cells + right, blankCell(blank));
   repairWideBoundary(cells, cols_, left);
   repairWideBoundary(cells, cols_, right);
@@ -122,9 +122,9 @@ void CellGrid::move(CellRect dest, CellRect src) {
   const bool upward = dest.top <= src.top;
   for (int i = 0; i < height; ++i) {
     const int offset = upward ? i : height - 1 - i;
-    Cell* to = mutableRow(dest.top + offset);
-    const Cell* from = rowCells(src.top + offset);
-    std::memmove(to + dest.left, from + src.left, sizeof(Cell) * width);
+    GridCell* to = mutableRow(dest.top + offset);
+    const GridCell* from = rowCells(src.top + offset);
+    std::memmove(to + dest.left, from + src.left, sizeof(GridCell) * width);
     repairWideBoundary(to, cols_, dest.left);
     repairWideBoundary(to, cols_, dest.left + width);
     damage(dest.top + offset, std::max(dest.left - 1, 0), std::min(dest.left + width + 1, cols_));
@@ -212,12 +212,12 @@ void CellGrid::setCursorVisible(bool visible) {
 }
 
 void CellGrid::resizeScreen(Screen& screen, int rows, int cols, int dropTop) const {
-  std::vector<Cell> cells(static_cast<size_t>(rows) * cols, Cell{});
+  std::vector<GridCell> cells(static_cast<size_t>(rows) * cols, GridCell{});
   const int keepCols = std::min(cols, cols_);
   for (int row = 0; row < rows && row + dropTop < rows_; ++row) {
-    const Cell* from =
+    const GridCell* from =
         screen.cells.data() + static_cast<size_t>(screen.rowSlot[row + dropTop]) * cols_;
-    Cell* to = cells.data() + static_cast<size_t>(row) * cols;
+    GridCell* to = cells.data() + static_cast<size_t>(row) * cols;
     std::copy(from, from + keepCols, to);
     repairWideBoundary(to, cols, keepCols);
   }

@@ -48,11 +48,11 @@ struct CellAttr {
 
 inline constexpr int kCellChars = 4;
 
-struct Cell {
+struct GridCell {
   std::array<char32_t, kCellChars> chars = {U' '};
   CellAttr attr;
   uint8_t width = 1;  // 1 normal, 2 first half of a wide character, 0 its second half
-  friend bool operator==(const Cell&, const Cell&) = default;
+  friend bool operator==(const GridCell&, const GridCell&) = default;
 };
 
 // Half-open rectangle of screen cells.
@@ -84,11 +84,11 @@ class CellGrid {
   int rows() const { return rows_; }
   int cols() const { return cols_; }
 
-  const Cell& cell(int row, int col) const { return rowCells(row)[col]; }
+  const GridCell& cell(int row, int col) const { return rowCells(row)[col]; }
   // The cols cells of one screen row, left to right.
-  const Cell* rowCells(int row) const;
+  const GridCell* rowCells(int row) const;
 
-  void put(int row, int col, const Cell& cell);
+  void put(int row, int col, const GridCell& cell);
   // Blanks the rectangle with the attributes given (the pen's colours, as terminals erase).
   void erase(CellRect rect, const CellAttr& blank);
   // Moves the rectangle's contents up (downward > 0) or down (downward < 0) by that many rows
@@ -119,11 +119,11 @@ class CellGrid {
 
  private:
   struct Screen {
-    std::vector<Cell> cells;   // slot-major: slot s holds cells [s * cols, (s + 1) * cols)
-    std::vector<int> rowSlot;  // screen row -> slot
+    std::vector<GridCell> cells;  // slot-major: slot s holds cells [s * cols, (s + 1) * cols)
+    std::vector<int> rowSlot;     // screen row -> slot
   };
 
-  Cell* mutableRow(int row);
+  GridCell* mutableRow(int row);
   void damage(int row, int begin, int end);
   void damageAll();
   void blankRow(int row, int left, int right, const CellAttr& blank);

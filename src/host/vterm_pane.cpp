@@ -6,6 +6,7 @@
 #include <cassert>
 
 #include "host/cp437.h"
+#include "host/screen_renderer.h"
 
 namespace host {
 
@@ -53,7 +54,7 @@ void appendUtf8(std::string& out, char32_t c) {
 struct VtermPane::Callbacks {
   static int putglyph(VTermGlyphInfo* info, VTermPos pos, void* user) {
     VtermPane& pane = paneOf(user);
-    Cell cell;
+    GridCell cell;
     cell.chars = {};
     for (int i = 0; i < kCellChars && info->chars[i] != 0; ++i) cell.chars[i] = info->chars[i];
     cell.attr = pane.pen_;
@@ -203,7 +204,7 @@ void VtermPane::resize(int rows, int cols) {
 
 std::string VtermPane::rowText(int row) const {
   std::string text;
-  const Cell* cells = grid_.rowCells(row);
+  const GridCell* cells = grid_.rowCells(row);
   for (int col = 0; col < grid_.cols(); ++col) {
     for (char32_t c : cells[col].chars) {
       if (c == 0) break;
@@ -255,13 +256,6 @@ struct Rgb {
   int blue;
 };
 
-// The 16 colours of a PC colour adapter, in attribute order.
-constexpr Rgb kPcPalette[16] = {
-    {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},   {170, 0, 0},   {170, 0, 170},
-    {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},   {85, 255, 85}, {85, 255, 255},
-    {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
-};
-
 // ANSI colour order (black red green yellow blue magenta cyan white) to PC order.
 constexpr uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
@@ -280,13 +274,15 @@ Rgb xtermColor(int index) {
   return {kLevels[cube / 36], kLevels[(cube / 6) % 6], kLevels[cube % 6]};
 }
 
+// The nearest of the 16 colours of a PC colour adapter.
 uint8_t nearestPcColor(Rgb rgb) {
   int best = 0;
   int bestDistance = 1 << 30;
   for (int i = 0; i < 16; ++i) {
-    const int dr = rgb.red - kPcPalette[i].red;
-    const int dg = rgb.green - kPcPalette[i].green;
-    const int db = rgb.blue - kPcPalette[i].blue;
+    const uint32_t pc = cgaRgb(i);
+    const int dr = rgb.red - static_cast<int>(pc >> 16);
+    const int dg = rgb.green - static_cast<int>((pc >> 8) & 0xFF);
+    const int db = rgb.blue - static_cast<int>(pc & 0xFF);
     const int distance = dr * dr + dg * dg + db * db;
     if (distance < bestDistance) {
       best = i;
@@ -353,9 +349,9 @@ uint8_t pcAttribute(const CellAttr& attr, bool reverseScreen, platform::VideoAda
 void copyMachineWindow(const CellGrid& grid, const MachineWindow& window,
                        platform::VideoAdapterKind adapter, PcTextPage& page) {
   for (int row = 0; row < kMachineRows; ++row) {
-    const Cell* cells = grid.rowCells(window.top + row) + window.left;
+    const GridCell* cells = grid.rowCells(window.top + row) + window.left;
     for (int col = 0; col < kMachineCols; ++col) {
-      const Cell& cell = cells[col];
+      const GridCell& cell = cells[col];
       const size_t at = 2 * static_cast<size_t>(row * kMachineCols + col);
       page[at] =
           cell.width == 0 ? uint8_t{' '} : unicodeToCp437(cell.chars[0]).value_or(kUnknownCp437);

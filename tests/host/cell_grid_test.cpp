@@ -59,8 +59,8 @@ CellAttr background(uint8_t index) {
   return {{}, {ColorKind::indexed, index, 0, 0, 0}, 0};
 }
 
-Cell narrow(char32_t ch) {
-  Cell cell;
+GridCell narrow(char32_t ch) {
+  GridCell cell;
   cell.chars = {ch};
   return cell;
 }
@@ -74,7 +74,7 @@ std::string describe(const CellRect& r, int down, int right) {
 void expectSame(const CellGrid& grid, const ReferenceScreen& ref, const std::string& step) {
   for (int row = 0; row < ref.rows; ++row) {
     for (int col = 0; col < ref.cols; ++col) {
-      const Cell& cell = grid.cell(row, col);
+      const GridCell& cell = grid.cell(row, col);
       ASSERT_EQ(cell.chars[0], ref.marks[row][col].ch) << step << " at " << row << "," << col;
       ASSERT_EQ(cell.attr.bg.index, ref.marks[row][col].bg) << step << " at " << row << "," << col;
     }
@@ -164,7 +164,7 @@ TEST(CellGrid, TheAlternateScreenHasItsOwnCells) {
 
 TEST(CellGrid, ErasingHalfAWideCharacterBlanksTheOtherHalf) {
   CellGrid grid(1, 6);
-  Cell wide = narrow(U'\u4e2d');
+  GridCell wide = narrow(U'\u4e2d');
   wide.width = 2;
   grid.put(0, 2, wide);
   ASSERT_EQ(grid.cell(0, 3).width, 0);
