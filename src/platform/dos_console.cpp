@@ -1,0 +1,200 @@
+// The console and printer functions of the stand-in DOS. The keyboard is read through the
+// keyboard service (INT 16h), so whatever hooks it (the resident kernel) sees DOS's reads;
+// while DOS waits for a key it issues INT 28h, the idle call, between polls.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/dos_internal.h"
+
+namespace platform::dos_detail {
+namespace {
+
+constexpr uint8_t kCtrlC = 0x03;
+constexpr uint8_t kBackspace = 0x08;
+constexpr uint8_t kCarriageReturn = 0x0D;
+constexpr uint8_t kBell = 0x07;
+constexpr uint16_t kMaxStringOutput = 0xFFFF;
+
+bool keyWaiting(Machine& m, uint8_t& character) {
+  Regs peek;
+  peek.ax = 0x0100;
+  m.intr(0x16, peek);
+  character = peek.al();
+  return !peek.zero;
+}
+
+uint16_t readKey(Machine& m) {
+  Regs read;
+  read.ax = 0x0000;
+  m.intr(0x16, read);
+  return read.ax;
+}
+
+// Waits for a key (the idle call between polls) and returns the keyboard service's word.
+// With checkBreak a Ctrl-C raises INT 23h and the wait goes on.
+uint16_t waitForKey(DosCall& c, bool checkBreak) {
+  for (;;) {
+    uint8_t character = 0;
+    if (!keyWaiting(c.m, character)) {
+      Regs idle;
+      c.m.intr(0x28, idle);
+      if (c.dos.waitForEvent) {
+        c.dos.waitForEvent();
+        continue;
+      }
+    }
+    const uint16_t key = readKey(c.m);
+    if (checkBreak && (key & 0xFF) == kCtrlC) {
+      raiseCtrlC(c);
+      continue;
+    }
+    return key;
+  }
+}
+
+// One character as 01h/07h/08h deliver it: an extended key gives 0 first, then its scan code.
+uint8_t nextCharacter(DosCall& c, bool checkBreak) {
+  if (c.dos.pendingScan != 0) {
+    const uint8_t scan = c.dos.pendingScan;
+    c.dos.pendingScan = 0;
+    return scan;
+  }
+  const uint16_t key = waitForKey(c, checkBreak);
+  const auto character = static_cast<uint8_t>(key);
+  if (character == 0) c.dos.pendingScan = static_cast<uint8_t>(key >> 8);
+  return character;
+}
+
+void echo(Dos& dos, uint8_t character) {
+  const char ch = static_cast<char>(character);
+  writeOutput(dos, &ch, 1);
+}
+
+bool openPrinter(Dos& dos) {
+  if (dos.printerFd >= 0) return true;
+  if (!dos.config.printerPath) return false;
+  dos.printerFd = ::open(dos.config.printerPath->c_str(),
+                         O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+  return dos.printerFd >= 0;
+}
+
+// 0 when printed, else the critical-error code of the failure.
+int tryPrint(Dos& dos, uint8_t byte) {
+  if (!openPrinter(dos)) return kCritNotReady;
+  for (;;) {
+    if (::write(dos.printerFd, &byte, 1) == 1) return 0;
+    if (errno == EINTR) continue;
+    const int code = errno == ENOSPC ? kCritOutOfPaper : kCritNotReady;
+    ::close(dos.printerFd);  // a printer put right is opened anew on the retry
+    dos.printerFd = -1;
+    return code;
+  }
+}
+
+}  // namespace
+
+bool printByte(DosCall& c, uint8_t byte) {
+  for (;;) {
+    const int code = tryPrint(c.dos, byte);
+    if (code == 0) return true;
+    if (!askRetry(c, {static_cast<uint8_t>(code), 0, true, true})) return false;
+  }
+}
+
+void consoleInputEcho(DosCall& c) {
+  const uint8_t character = nextCharacter(c, true);
+  echo(c.dos, character);
+  c.r.setAl(character);
+}
+
+void consoleOutput(DosCall& c) {
+  checkCtrlC(c);
+  echo(c.dos, c.r.dl());
+  c.r.setAl(c.r.dl());
+}
+
+// DOS 05h has no error return; a character the handler gave up on is reported with carry.
+void printerOutput(DosCall& c) {
+  checkCtrlC(c);
+  if (!printByte(c, c.r.dl())) failWith(c, kErrGeneralFailure);
+}
+
+void directConsole(DosCall& c) {
+  if (c.r.dl() != 0xFF) {
+    echo(c.dos, c.r.dl());
+    c.r.setAl(c.r.dl());
+    return;
+  }
+  uint8_t character = 0;
+  if (c.dos.pendingScan == 0 && !keyWaiting(c.m, character)) {
+    c.r.zero = true;
+    c.r.setAl(0);
+    return;
+  }
+  c.r.zero = false;
+  c.r.setAl(nextCharacter(c, false));
+}
+
+void consoleInputRaw(DosCall& c) {
+  c.r.setAl(nextCharacter(c, false));
+}
+
+void consoleInput(DosCall& c) {
+  c.r.setAl(nextCharacter(c, true));
+}
+
+void stringOutput(DosCall& c) {
+  checkCtrlC(c);
+  char chunk[128];
+  size_t n = 0;
+  for (uint16_t i = 0; i < kMaxStringOutput; ++i) {
+    const uint8_t byte = c.m.read8(c.r.ds, static_cast<uint16_t>(c.r.dx + i));
+    if (byte == '$') break;
+    chunk[n++] = static_cast<char>(byte);
+    if (n == sizeof chunk) {
+      writeOutput(c.dos, chunk, n);
+      n = 0;
+    }
+  }
+  writeOutput(c.dos, chunk, n);
+  c.r.setAl('$');
+}
+
+// DS:DX: maximum (carriage return included), count, then the characters.
+void bufferedInput(DosCall& c) {
+  const uint16_t seg = c.r.ds;
+  const uint16_t base = c.r.dx;
+  const uint8_t maximum = c.m.read8(seg, base);
+  if (maximum == 0) return;
+  uint8_t count = 0;
+  auto at = [&](int i) { return static_cast<uint16_t>(base + 2 + i); };
+  for (;;) {
+    const auto character = static_cast<uint8_t>(waitForKey(c, true));
+    if (character == kCarriageReturn) break;
+    if (character == 0) continue;  // extended keys are not edited here
+    if (character == kBackspace) {
+      if (count > 0) {
+        --count;
+        writeOutput(c.dos, "\b \b", 3);
+      }
+      continue;
+    }
+    if (count + 1 >= maximum) {
+      echo(c.dos, kBell);
+      continue;
+    }
+    c.m.write8(seg, at(count++), character);
+    echo(c.dos, character);
+  }
+  c.m.write8(seg, at(count), kCarriageReturn);
+  c.m.write8(seg, static_cast<uint16_t>(base + 1), count);
+  echo(c.dos, kCarriageReturn);
+}
+
+void inputStatus(DosCall& c) {
+  checkCtrlC(c);
+  uint8_t character = 0;
+  c.r.setAl(c.dos.pendingScan != 0 || keyWaiting(c.m, character) ? 0xFF : 0x00);
+}
+
+}  // namespace platform::dos_detail
