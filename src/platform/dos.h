@@ -132,9 +132,6 @@ struct Dos {
 
   WriteFault writeFault;
 
-  // Waits for the next machine event (the event pump) while a character wait has nothing to
-  // read. Empty: the wait blocks in the keyboard service instead.
-  std::function<void()> waitForEvent;
   // Called by keep process after it has recorded the state; the host's never returns.
   std::function<void(uint8_t returnCode, uint16_t paragraphs)> keepResident;
 };

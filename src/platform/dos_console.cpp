@@ -30,18 +30,17 @@ uint16_t readKey(Machine& m) {
   return read.ax;
 }
 
-// Waits for a key (the idle call between polls) and returns the keyboard service's word.
-// With checkBreak a Ctrl-C raises INT 23h and the wait goes on.
+// Waits for a key and returns the keyboard service's word: polls, and while nothing is there
+// issues the idle call and waits for the next machine event. When no event will ever come,
+// the keyboard service's own wait answers. With checkBreak a Ctrl-C raises INT 23h and the
+// wait goes on.
 uint16_t waitForKey(DosCall& c, bool checkBreak) {
   for (;;) {
     uint8_t character = 0;
     if (!keyWaiting(c.m, character)) {
       Regs idle;
       c.m.intr(0x28, idle);
-      if (c.dos.waitForEvent) {
-        c.dos.waitForEvent();
-        continue;
-      }
+      if (!keyWaiting(c.m, character) && c.m.waitForEvent(WaitFor::input)) continue;
     }
     const uint16_t key = readKey(c.m);
     if (checkBreak && (key & 0xFF) == kCtrlC) {

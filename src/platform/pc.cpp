@@ -6,7 +6,10 @@
 
 namespace platform {
 
-Pc::Pc(const PcConfig& config) : config_(config), devices_(std::make_unique<PcDevices>()) {
+Pc::Pc(const PcConfig& config)
+    : dos(dosConfigFromEnvironment(config.dosMajor, config.dosMinor)),
+      config_(config),
+      devices_(std::make_unique<PcDevices>()) {
   PcDevices& d = *devices_;
   d.video.kind = config.video;
   d.mouse.installed = config.mouse;
@@ -15,6 +18,7 @@ Pc::Pc(const PcConfig& config) : config_(config), devices_(std::make_unique<PcDe
   installVideoAdapter(machine, d.video);
   installBios(machine, d, config);
   installMouseDriver(machine, d.mouse);
+  installDos(machine, dos);
   machine.setEventPump([this](Machine&, WaitFor what) { return pump(what); });
 }
 

@@ -5,12 +5,14 @@
 // Invariants:
 // - After construction the machine is as after boot: interrupt controller, keyboard
 //   controller, speaker, the chosen display adapter and the mouse are on their ports; the
-//   BIOS vectors and data area are set (video mode 3 on CGA, 7 on MDA and Hercules).
+//   BIOS vectors and data area are set (video mode 3 on CGA, 7 on MDA and Hercules), and
+//   DOS is installed over them.
 // - The machine's event pump asks the event source set with `setEventSource`; without one,
 //   `Machine::waitForEvent` reports that nothing will ever arrive.
 #include <cstdint>
 #include <memory>
 
+#include "platform/dos.h"
 #include "platform/machine.h"
 
 namespace platform {
@@ -36,6 +38,8 @@ class Pc {
   Pc& operator=(const Pc&) = delete;
 
   Machine machine;
+  // The stand-in DOS: version from the config, printer from TAV_PRINTER.
+  Dos dos;
   PcDevices& devices() { return *devices_; }
   const PcConfig& config() const { return config_; }
 

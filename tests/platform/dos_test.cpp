@@ -66,9 +66,10 @@ TEST(DosEntry, ConsoleWaitRaisesInDosIdlesAndFramesTheCallerOnDosStack) {
     for (uint16_t o = kDosStackBottom; o < kDosStackTop; o += 2)
       if (m.read16(kDosSegment, o) == 0xB0B0) framedBx = 0xB0B0;
   }));
-  f.dos.waitForEvent = [&] {
+  f.m.setEventPump([&](Machine&, WaitFor) {
     if (idleCalls == 3) f.keys.push_back(0x1E61);  // "a" typed after three idle calls
-  };
+    return true;
+  });
   Regs in;
   in.bx = 0xB0B0;
   const Regs r = f.call(0x0800, in);
@@ -109,7 +110,6 @@ TEST(DosEntry, AnInterruptedCallGetsItsRegistersFromDosStack) {
           m.write16(kDosSegment, static_cast<uint16_t>(kDosStackTop - 128 + 2 * i), saved[i]);
       f.keys.push_back(0x1E61);
     }));
-    f.dos.waitForEvent = [] {};
     Regs in;
     in.si = 0x1111;
     const Regs r = f.call(0x0800, in);
