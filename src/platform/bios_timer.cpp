@@ -32,7 +32,27 @@ void timeService(Machine& m, Regs& r) {
   m.write8(bda::kSegment, bda::kTickRollover, 0);
 }
 
+constexpr uint64_t kMicrosecondsPerSecond = 1000000;
+constexpr uint64_t kMicrosecondsTimesHz = kTimerDivisor * kMicrosecondsPerSecond;
+
 }  // namespace
+
+// Split so that the products stay inside 64 bits for any realistic uptime.
+uint64_t ticksIn(std::chrono::microseconds elapsed) {
+  if (elapsed.count() <= 0) return 0;
+  const auto us = static_cast<uint64_t>(elapsed.count());
+  const uint64_t whole = us / kMicrosecondsTimesHz;
+  const uint64_t rest = us % kMicrosecondsTimesHz;
+  return whole * kTimerInputHz + rest * kTimerInputHz / kMicrosecondsTimesHz;
+}
+
+std::chrono::microseconds timeOfTick(uint64_t tick) {
+  const uint64_t whole = tick / kTimerInputHz;
+  const uint64_t rest = tick % kTimerInputHz;
+  const uint64_t us = whole * kMicrosecondsTimesHz +
+                      (rest * kMicrosecondsTimesHz + kTimerInputHz - 1) / kTimerInputHz;
+  return std::chrono::microseconds(static_cast<std::chrono::microseconds::rep>(us));
+}
 
 uint32_t tickCount(const Machine& machine) {
   return machine.read16(bda::kSegment, bda::kTickCount) |

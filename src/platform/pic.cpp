@@ -31,20 +31,21 @@ void dispatch(Machine& machine, Pic& pic, int line) {
   machine.restoreInterruptFlag(flag);
 }
 
+// The in-service register after an end-of-interrupt command (unchanged for other commands).
+uint8_t afterEoi(uint8_t inService, uint8_t command) {
+  if (command == kNonSpecificEoi) return static_cast<uint8_t>(inService & (inService - 1));
+  if ((command & 0xF8) == kSpecificEoi)
+    return static_cast<uint8_t>(inService & ~(1u << (command & 7)));
+  return inService;
+}
+
 void writeCommand(Machine& machine, Pic& pic, uint8_t value) {
   if ((value & kOcw3Mask) == kOcw3) {
     if ((value & 0x02) != 0) pic.readInService = (value & 0x01) != 0;
     return;
   }
   if ((value & kIcw1Bit) != 0) return;
-  if (value == kNonSpecificEoi) {
-    if (pic.inService != 0)
-      pic.inService = static_cast<uint8_t>(pic.inService & (pic.inService - 1));
-  } else if ((value & 0xF8) == kSpecificEoi) {
-    pic.inService = static_cast<uint8_t>(pic.inService & ~(1u << (value & 7)));
-  } else {
-    return;
-  }
+  pic.inService = afterEoi(pic.inService, value);
   serviceInterrupts(machine, pic);
 }
 

@@ -165,3 +165,38 @@ TEST(Timer, CountWrapsAtMidnightAndReportsItOnce) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(TimerClock, HostTimeToTicksAt18Point2Hertz) {
+  using std::chrono::microseconds;
+  using std::chrono::seconds;
+  struct {
+    const char* id;
+    microseconds elapsed;
+    uint64_t ticks;
+  } const kCases[] = {
+      {"clk-1 nothing", microseconds(0), 0},
+      {"clk-2 before the first", microseconds(54925), 0},
+      {"clk-3 the first", microseconds(54926), 1},
+      {"clk-4 one second", seconds(1), 18},
+      {"clk-5 pause of 25 ticks", microseconds(1373136), 25},
+      {"clk-6 one hour", seconds(3600), 65543},
+      {"clk-7 one day", seconds(86400), 1573042},
+      {"clk-8 a year", seconds(86400LL * 365), 574160576},
+      {"clk-9 negative", microseconds(-5), 0},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(ticksIn(c.elapsed), c.ticks) << c.id;
+}
+
+TEST(TimerClock, ATickFallsDueAtTheFirstMicrosecondThatHoldsIt) {
+  for (uint64_t tick : {1ull, 2ull, 18ull, 25ull, 1193182ull, 1193183ull, 1573040ull}) {
+    const std::chrono::microseconds due = timeOfTick(tick);
+    EXPECT_EQ(ticksIn(due), tick) << tick;
+    EXPECT_EQ(ticksIn(due - std::chrono::microseconds(1)), tick - 1) << tick;
+  }
+}
+
+}  // namespace
+}  // namespace platform
