@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace platform {
 namespace {
 
@@ -52,6 +54,34 @@ TEST(Machine, UnclaimedVectorsAndPortsBehaveLikeEmptyHardware) {
       0x3D4, 0x3D5, [&](uint16_t) { return latched; }, [&](uint16_t, uint8_t v) { latched = v; });
   m.out(0x3D5, 0x0E);
   EXPECT_EQ(m.in(0x3D4), 0x0E);
+}
+
+TEST(Machine, StiRunsTheInterruptCheckOnlyWhenInterruptsTurnOn) {
+  Machine m;
+  int checks = 0;
+  m.setInterruptCheck([&checks](Machine&) { ++checks; });
+  m.sti();
+  EXPECT_EQ(checks, 0) << "already on";
+  m.cli();
+  m.sti();
+  EXPECT_EQ(checks, 1);
+  m.restoreInterruptFlag(false);
+  m.restoreInterruptFlag(true);
+  EXPECT_EQ(checks, 1) << "IRET-style restore leaves the check to the controller";
+  EXPECT_TRUE(m.interruptsEnabled());
+}
+
+TEST(Machine, WaitForEventAsksTheInstalledPump) {
+  Machine m;
+  EXPECT_FALSE(m.waitForEvent());
+  std::vector<WaitFor> asked;
+  m.setEventPump([&asked](Machine&, WaitFor what) {
+    asked.push_back(what);
+    return asked.size() < 2;
+  });
+  EXPECT_TRUE(m.waitForEvent(WaitFor::time));
+  EXPECT_FALSE(m.waitForEvent());
+  EXPECT_EQ(asked, (std::vector<WaitFor>{WaitFor::time, WaitFor::input}));
 }
 
 }  // namespace
