@@ -6,8 +6,8 @@
 // Invariants:
 // - A number text is a sign character (" " or "-"), a mantissa of digits with at most one
 //   ".", then an optional exponent part starting with " ", "+" or "-".
-// - formatFixed leaves a register within +-9.9999999999e99 and never below 9.999999999e-99
-//   in magnitude unless it is 0, so its exponents have two digits.
+// - formatFixed leaves a register within +-9.9999999999e99 and, unless it is 0, at least
+//   9.999999999e-99 in magnitude, so its exponents have two digits.
 // - The three buffers always hold NUL-terminated text and keep the last display between
 //   pop-ups; each display overwrites them.
 #include <cstdint>
