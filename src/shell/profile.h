@@ -3,7 +3,11 @@
 // program, handed to the shell code. Plain data only; nothing here changes at run time.
 #include <cstdint>
 
+#include "shell/key_word.h"
+
 namespace shell {
+
+struct Shell;
 
 // Columns of the display row (row 6) used by one program.
 struct DisplayField {
@@ -41,6 +45,9 @@ struct Profile {
   uint16_t shiftedKeys[3];  // keys that need Shift on the PC keyboard (0 = unused slot)
   uint16_t importPointKey;  // KeyWord of the face's "." box
   uint16_t importChsKey;    // KeyWord of the face's change-sign box
+  // A key nextKey takes itself before Esc and the windows are looked at (the financial
+  // calculator's f + keypad digit setting the display decimals); true when it took the key.
+  bool (*consumeKey)(Shell& shell, KeyWord key) = nullptr;
 
   // Face and windows.
   int cursorColumn;         // frame entry puts the cursor on row 6 at this column
@@ -48,6 +55,11 @@ struct Profile {
   int printerIndicatorRow;  // help window rows of the two switch indicators
   int tapeFileIndicatorRow;
   int tapeLeftColumn;  // tape window columns tapeLeftColumn..79
+  // Monochrome: this attribute of the window images becomes monoWindowTo (the Face's f and g
+  // colours always become 07h); the tape image is adapted only when monoAdaptsTape is set.
+  uint8_t monoWindowFrom = 0x03;
+  uint8_t monoWindowTo = 0x07;
+  bool monoAdaptsTape = true;
 
   // Tape and program files.
   const char* defaultTapeFile;  // "TAVP.TAP"

@@ -5,8 +5,12 @@
 #include "platform/machine.h"
 #include "shell/calculator_hooks.h"
 #include "shell/display_line.h"
+#include "shell/face.h"
+#include "shell/key_input.h"
+#include "shell/popup_frame.h"
 #include "shell/profile.h"
 #include "shell/screen.h"
+#include "shell/windows.h"
 
 namespace shell {
 
@@ -20,6 +24,10 @@ struct Shell {
 
   VideoState video;
   DisplayBuffers display;
+  FaceState face;
+  WindowState windows;
+  KeyInputState keys;
+  PopupFrameHooks frame;
 
   bool running = false;       // a keystroke program runs (cleared by R/S and showError)
   bool programEntry = false;  // the calculator is in program-entry mode
