@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "shell/image_draw.h"
+#include "shell/mouse.h"
 #include "shell/shell.h"
 
 namespace shell {
@@ -13,6 +14,7 @@ constexpr uint8_t kNormal = 0x07;
 constexpr uint8_t kUpperLabelAttr = 0x06;
 constexpr uint8_t kLowerLabelAttr = 0x03;
 
+constexpr int kLastColumn = kScreenColumns - 1;
 constexpr int kBandTop = 3;
 constexpr int kBandBottom = 7;
 constexpr int kWindowTop = 5;
@@ -60,7 +62,7 @@ void putCentred(ScreenImage image, const char* text, int row, int col, int width
 }
 
 void drawDisplayBand(ScreenImage image) {
-  fillImage(image, kBandTop, 0, kBandBottom, 79, cp437::kLightShade, kNormal);
+  fillImage(image, kBandTop, 0, kBandBottom, kLastColumn, cp437::kLightShade, kNormal);
   fillImage(image, kWindowTop - 1, kWindowLeft - 1, kWindowBottom + 1, kWindowRight + 1,
             cp437::kMediumShade, kNormal);
   fillImage(image, kWindowTop, kWindowLeft, kWindowBottom, kWindowRight, ' ', kNormal);
@@ -84,14 +86,15 @@ void drawLogoBox(ScreenImage image, const char* productName) {
 void drawKeyRows(ScreenImage image) {
   for (int keyRow = 0; keyRow < kKeyRows; ++keyRow) {
     const int top = boxTop(keyRow);
-    if (keyRow > 0) fillImage(image, top - 1, 0, top - 1, 79, cp437::kLightShade, kNormal);
+    if (keyRow > 0) fillImage(image, top - 1, 0, top - 1, kLastColumn, cp437::kLightShade, kNormal);
     for (int slot = 0; slot < kBoxesPerRow; ++slot) {
       imageChar(image, top + 1, 8 * slot) = static_cast<uint8_t>(kPcKeyLetters[keyRow][slot]);
       if (isEnterSlot(keyRow, slot)) continue;
       drawImageBox(image, top, 8 * slot + 1, top + 2, 8 * slot + 7, BoxLine::single, kNormal);
     }
   }
-  fillImage(image, boxTop(kKeyRows) - 1, 0, boxTop(kKeyRows) - 1, 79, cp437::kLightShade, kNormal);
+  fillImage(image, boxTop(kKeyRows) - 1, 0, boxTop(kKeyRows) - 1, kLastColumn, cp437::kLightShade,
+            kNormal);
   const int left = 8 * kEnterSlot + 1;
   drawImageBox(image, kEnterTop, left, kEnterBottom, left + 6, BoxLine::single, kNormal);
   fillImage(image, kEnterTop + 1, left + 1, kEnterBottom - 1, left + 5, ' ', kNormal);
@@ -154,8 +157,10 @@ LabelKind prefixRows(PrefixState prefix) {
 void showPrefix(Shell& shell, PrefixState wanted, KeyWord prefixKey) {
   FaceState& face = shell.face;
   if (windowOverFace(shell) || face.prefix == wanted) return;
+  hideMousePointer(shell);
   if (face.prefix != PrefixState::none) invertLabelRows(shell, prefixRows(face.prefix));
   invertLabelRows(shell, prefixRows(wanted));
+  showMousePointerAgain(shell);
   face.prefix = wanted;
   highlightKey(shell, face.currentKey, prefixKey);
 }
@@ -183,8 +188,10 @@ void highlightKey(Shell& shell, KeyWord& current, KeyWord next) {
   const KeyRecord* from = findKeyRecord(table, current);
   const KeyRecord* to = findKeyRecord(table, next);
   if (to->key == 0) return;
+  hideMousePointer(shell);
   invertKeyCells(shell, *to);
   if (from->key != 0) invertKeyCells(shell, *from);
+  showMousePointerAgain(shell);
   current = next;
   parkCursor(shell);
 }
@@ -200,7 +207,9 @@ void showLowerPrefix(Shell& shell) {
 void clearPrefix(Shell& shell) {
   FaceState& face = shell.face;
   if (windowOverFace(shell) || face.prefix == PrefixState::none) return;
+  hideMousePointer(shell);
   invertLabelRows(shell, prefixRows(face.prefix));
+  showMousePointerAgain(shell);
   face.prefix = PrefixState::none;
 }
 

@@ -16,6 +16,7 @@
 //   rows named by prefix are inverted besides.
 // - Highlights are changed only while the Face is on screen and no help or tape window lies
 //   over it (keys are not delivered then).
+#include <cstddef>
 #include <cstdint>
 
 #include "shell/key_word.h"
@@ -32,7 +33,7 @@ enum class PrefixState : uint8_t {
   upper = 2,  // f labels shown
 };
 
-inline constexpr int kFaceImageSize = 2 * 25 * 80;
+inline constexpr size_t kFaceImageSize = kFullScreenImageSize;
 inline constexpr int kLabelCells = 5;
 
 inline constexpr KeyWord kUpperPrefixKey = 0x2D78;  // X, the »F« box

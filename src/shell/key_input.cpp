@@ -13,7 +13,6 @@ namespace shell {
 namespace {
 
 constexpr uint8_t kKeyboardService = 0x16;
-constexpr uint16_t kBiosDataSegment = 0x0040;
 constexpr uint16_t kShiftFlagsOffset = 0x17;
 constexpr uint8_t kNumLockBit = 0x20;
 constexpr uint8_t kShiftMask = 0x0F;
@@ -39,9 +38,11 @@ KeyWord dequeue(KeyInputState& keys) {
   return key;
 }
 
+// The flags change only when keys arrive, so the wait lets the machine take input in between;
+// it gives up when nothing will ever arrive.
 void waitUntilNoShift(Shell& shell) {
-  while (shiftState(shell) != 0) {
-  }
+  while (shiftState(shell) != 0)
+    if (!shell.machine.waitForEvent(platform::WaitFor::input)) return;
 }
 
 bool windowShown(const Shell& shell) {
@@ -130,8 +131,11 @@ Reading readKeystroke(Shell& shell) {
     if (mouse.kind == MouseReport::Kind::key) return {true, mouse.key};
     if (mouse.kind == MouseReport::Kind::upperPrefix) showUpperPrefix(shell);
     if (mouse.kind == MouseReport::Kind::lowerPrefix) showLowerPrefix(shell);
+    // The flags are read after the poll, which may have let keys in: they are the Shift
+    // state that came with the key.
+    const bool waiting = keyWaiting(shell);
     const uint8_t held = shiftState(shell);
-    if (!keyWaiting(shell)) {
+    if (!waiting) {
       showHeldPrefix(shell, held);
       continue;
     }

@@ -10,7 +10,7 @@ constexpr uint8_t kMouseService = 0x33;
 constexpr KeyWord kEnterKey = 0x2368;
 constexpr int kEnterTop = 17, kEnterBottom = 21, kEnterLeft = 41, kEnterRight = 47;
 
-enum class Button : uint16_t { left = 0, right = 1, middle = 2 };
+enum class Button : uint16_t { left = 0, right = 1 };
 
 struct Press {
   int count;
@@ -50,6 +50,10 @@ bool mousePresent(Shell& shell) {
   return regs.ax != 0;
 }
 
+void enableMouse(Shell& shell) {
+  shell.keys.mouseEnabled = mousePresent(shell);
+}
+
 void setMousePointer(Shell& shell, int col, int row) {
   platform::Regs regs;
   regs.ax = 0x0004;
@@ -82,13 +86,12 @@ MouseReport pollMouse(Shell& shell) {
   if (!shell.keys.mouseEnabled) return {};
   const Press left = buttonPresses(shell, Button::left);
   const Press right = buttonPresses(shell, Button::right);
-  const Press middle = buttonPresses(shell, Button::middle);
-  // Reading every button's count has also discarded the presses that came with the click.
-  if (left.count + right.count + middle.count == 0) return {};
+  // Reading both buttons' counts has also discarded the presses that came with a click.
+  if (left.count + right.count == 0) return {};
   if (shell.windows.helpShown || shell.windows.tapeShown) return {};
-  if (left.count > 0) return clickReport(shell, left.col, left.row);
+  if (left.count > 0 && right.count > 0) return {MouseReport::Kind::lowerPrefix, 0};
   if (right.count > 0) return {MouseReport::Kind::upperPrefix, 0};
-  return {MouseReport::Kind::lowerPrefix, 0};
+  return clickReport(shell, left.col, left.row);
 }
 
 void showMousePointer(Shell& shell) {

@@ -4,8 +4,8 @@
 //
 // Buttons while nextKey waits: a left click on a box is its key (on the top border its upper
 // function, on the bottom border its lower one; on the »F« or »G« box that prefix); the right
-// button requests the upper prefix and the middle button the lower one. Clicks while the help
-// or tape window is shown are ignored, as keys are.
+// button requests the upper prefix and both buttons pressed together the lower one. Clicks while
+// the help or tape window is shown are ignored, as keys are.
 //
 // Invariants:
 // - Nothing here touches the driver unless keys.mouseEnabled is set.
@@ -21,6 +21,8 @@ inline constexpr int kMouseUnitsPerCell = 8;
 
 // Driver function 0: true when a mouse driver answers.
 bool mousePresent(Shell& shell);
+// The /MOUSE option: the mouse is used when a driver answers.
+void enableMouse(Shell& shell);
 // Driver function 4: puts the pointer on the text cell (col, row).
 void setMousePointer(Shell& shell, int col, int row);
 

@@ -1,0 +1,139 @@
+#pragma once
+// A stand-in PC with the shell of one program on it, for tests: the Face and help images drawn
+// from the programmer's key records and labels, keys typed as scan codes through the keyboard
+// controller (IRQ 1, INT 09h, the BIOS buffer), and a scripted timeline for keys that arrive
+// while the shell waits (one step per wait, with looks at the screen in between). When the
+// timeline runs dry every wait gets an Esc keystroke, so a reading shell ends with OFF.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+#include "platform/event_pump.h"
+#include "platform/pc.h"
+#include "platform/pc_devices.h"
+#include "programmer/key_records.h"
+#include "programmer/profile.h"
+#include "shell/face.h"
+#include "shell/popup_frame.h"
+#include "shell/screen.h"
+#include "shell/shell.h"
+#include "shell/windows.h"
+
+namespace rig {
+
+// Make and break codes of the keys the tests type (US keyboard).
+namespace scan {
+inline constexpr uint8_t kEsc = 0x01, k7 = 0x08, kX = 0x2D, kC = 0x2E, kH = 0x23, kA = 0x1E;
+inline constexpr uint8_t kLeftShift = 0x2A, kRightShift = 0x36, kAlt = 0x38;
+inline constexpr uint8_t kPad7 = 0x47, kPad2 = 0x50, kPad4 = 0x4B, kPad6 = 0x4D, kPad8 = 0x48;
+inline constexpr uint8_t kEnter = 0x1C, kUp = 0x48, kDown = 0x50, kLeft = 0x4B, kRight = 0x4D;
+inline constexpr uint8_t kF1 = 0x3B, kF2 = 0x3C, kF9 = 0x43, kF10 = 0x44, kEqual = 0x0D;
+inline constexpr uint8_t kBreak = 0x80;
+}  // namespace scan
+
+// The outside world of a test: each wait of the machine takes the next step.
+class Timeline : public platform::EventSource {
+ public:
+  using Step = std::function<void(platform::Pc&)>;
+
+  void then(Step step) { steps_.push_back(std::move(step)); }
+  void keys(std::initializer_list<uint8_t> codes) {
+    std::vector<uint8_t> copy(codes);
+    then([copy](platform::Pc& pc) { platform::deliverScanCodes(pc, copy); });
+  }
+  // A click in a text cell: buttons pressed and released there.
+  void click(int col, int row, uint16_t buttons) {
+    const auto x = static_cast<uint16_t>(col * 8 + 4), y = static_cast<uint16_t>(row * 8 + 4);
+    then([=](platform::Pc& pc) {
+      platform::deliverMouse(pc, x, y, buttons);
+      platform::deliverMouse(pc, x, y, 0);
+    });
+  }
+  bool finished() const { return steps_.empty(); }
+
+  bool waitForEvents(platform::Pc& pc, platform::WaitFor what) override {
+    if (what == platform::WaitFor::time) {
+      platform::deliverTick(pc);
+      return true;
+    }
+    if (steps_.empty()) return typeEsc(pc);
+    Step step = std::move(steps_.front());
+    steps_.pop_front();
+    step(pc);
+    return true;
+  }
+
+ private:
+  static constexpr int kDryLimit = 1000;
+
+  bool typeEsc(platform::Pc& pc) {
+    if (++dryWaits_ > kDryLimit) {
+      std::fputs("test timeline: the shell kept waiting after the timeline ended\n", stderr);
+      std::abort();
+    }
+    const uint8_t esc[] = {0x01, 0x81};
+    platform::deliverScanCodes(pc, esc);
+    return true;
+  }
+
+  std::deque<Step> steps_;
+  int dryWaits_ = 0;
+};
+
+inline void parkOnDisplay(void*, shell::Shell& shell) {
+  shell::setCursor(shell, 6, shell.profile.cursorColumn);
+}
+
+inline shell::CalculatorHooks programmerHooks() {
+  shell::CalculatorHooks hooks;
+  hooks.parkCursor = parkOnDisplay;
+  hooks.keyTable = programmer::kKeyRecords;
+  return hooks;
+}
+
+struct ShellRig {
+  explicit ShellRig(const shell::Profile& profile = programmer::kTavpProfile,
+                    platform::PcConfig config = {})
+      : pc(config), hooks(programmerHooks()), shell(pc.machine, profile, hooks) {
+    pc.setEventSource(&source);
+    shell::drawFace(shell, programmer::kFaceLabels);
+    shell::drawHelpWindow(shell);
+  }
+
+  // Frame entry: the Face is on screen.
+  bool popUp() { return shell::enterPopupFrame(shell); }
+
+  // Scan codes that reached the keyboard before the shell reads (they wait in the BIOS buffer).
+  void press(std::initializer_list<uint8_t> codes) {
+    for (uint8_t code : codes) platform::deliverScanCode(pc, code);
+  }
+  // One key pressed and released.
+  void tap(uint8_t code) { press({code, static_cast<uint8_t>(code | scan::kBreak)}); }
+
+  // Scan codes that arrive on the timeline, one step per wait of the shell.
+  void later(std::initializer_list<uint8_t> codes) { source.keys(codes); }
+
+  // Attribute and character of a cell on the screen as the adapter shows it.
+  uint8_t attrAt(int row, int col) {
+    return pc.machine.read8(
+        shell.video.videoSegment,
+        static_cast<uint16_t>(shell.video.pageOffset + 2 * (row * 80 + col) + 1));
+  }
+  uint8_t charAt(int row, int col) {
+    return pc.machine.read8(shell.video.videoSegment,
+                            static_cast<uint16_t>(shell.video.pageOffset + 2 * (row * 80 + col)));
+  }
+
+  int beeps() const { return const_cast<platform::Pc&>(pc).devices().speaker.beepCount; }
+
+  platform::Pc pc;
+  Timeline source;
+  shell::CalculatorHooks hooks;
+  shell::Shell shell;
+};
+
+}  // namespace rig
