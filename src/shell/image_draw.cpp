@@ -5,7 +5,7 @@
 namespace shell {
 namespace {
 
-bool insideImage(ScreenImage image, int row, int col) {
+[[maybe_unused]] bool insideImage(ScreenImage image, int row, int col) {
   return row >= 0 && row < image.rows && col >= 0 && col < image.columns;
 }
 
