@@ -97,11 +97,8 @@ BaseText toBase(Word w, Base base, WordFormat f) {
   return out;
 }
 
-EntryFit checkEntryFit(const char* digits, Base base, WordFormat f) {
-  const int bits = bitLength(digits, base);
-  if (bits > f.ws) return {false, false};
-  const bool needsSignBit = base == Base::dec && bits == f.ws;
-  return {true, needsSignBit && f.complement != Complement::unsignedMode};
+bool entryFits(const char* digits, Base base, int ws) {
+  return bitLength(digits, base) <= ws;
 }
 
 }  // namespace programmer

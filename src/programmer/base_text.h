@@ -22,16 +22,12 @@ struct BaseText {
   bool negative;  // DEC: the text is the magnitude of a negative word
 };
 
-// Whether a typed number fits the word size; in DEC a number that needs the sign bit of a
-// signed word fits and stands for the negative word with the same bits.
-struct EntryFit {
-  bool fits;
-  bool negative;
-};
-
 bool isBaseDigit(char digit, Base base);
 Word toWord(const char* digits, Base base, int ws);
 BaseText toBase(Word w, Base base, WordFormat f);
-EntryFit checkEntryFit(const char* digits, Base base, WordFormat f);
+// Whether a typed number fits the word size: it may need at most ws binary digits, leading
+// zeros not counted. In DEC a number that needs all ws digits of a signed word fits and
+// stands for the negative word with the same bits (toWord gives that word).
+bool entryFits(const char* digits, Base base, int ws);
 
 }  // namespace programmer

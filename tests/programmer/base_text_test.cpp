@@ -88,7 +88,7 @@ TEST(BaseText, DigitsValidPerBase) {
   }
 }
 
-TEST(EntryFit, RefusesWhatNeedsMoreBitsThanTheWordHas) {
+TEST(EntryFit, RefusesWhatNeedsMoreBitsThanTheWordHasAndReadsTheSignBitAsNegative) {
   struct Case {
     const char* id;
     const char* digits;
@@ -134,9 +134,11 @@ TEST(EntryFit, RefusesWhatNeedsMoreBitsThanTheWordHas) {
       {"fit-30", "000", Base::dec, 16, kU, true, false},
   };
   for (const Case& c : cases) {
-    const EntryFit got = checkEntryFit(c.digits, c.base, {c.ws, c.mode});
-    EXPECT_EQ(got.fits, c.fits) << c.id;
-    EXPECT_EQ(got.negative, c.negative) << c.id;
+    EXPECT_EQ(entryFits(c.digits, c.base, c.ws), c.fits) << c.id;
+    if (c.fits) {
+      const Word typed = toWord(c.digits, c.base, c.ws);
+      EXPECT_EQ(toBase(typed, c.base, {c.ws, c.mode}).negative, c.negative) << c.id;
+    }
   }
 }
 
