@@ -6,6 +6,7 @@
 
 #include "programmer/arithmetic.h"
 #include "programmer/base_text.h"
+#include "programmer/pause.h"
 
 namespace programmer {
 namespace {
@@ -158,7 +159,7 @@ int scrollLeft(shell::Shell& shell, CalculatorState& s) {
   return kNoError;
 }
 
-int showInBase(shell::Shell& shell, CalculatorState& s, Base base, Pause pause) {
+int showInBase(shell::Shell& shell, CalculatorState& s, Base base) {
   if (s.floatMode) return kNoError;
   const Base savedBase = s.base;
   s.base = base;
@@ -169,7 +170,7 @@ int showInBase(shell::Shell& shell, CalculatorState& s, Base base, Pause pause) 
   return kNoError;
 }
 
-int showStatus(shell::Shell& shell, CalculatorState& s, Pause pause) {
+int showStatus(shell::Shell& shell, CalculatorState& s) {
   if (s.floatMode) return kNoError;
   const bool* f = s.flags;
   char text[16];

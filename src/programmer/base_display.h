@@ -21,10 +21,6 @@ namespace programmer {
 inline constexpr int kDisplayRow = 6;
 inline constexpr int kWindowWidth = 8;
 
-// The wait of about 25 timer ticks that Show and STAT hold their text for; the program hands
-// in the machine's tick wait.
-using Pause = void (*)(shell::Shell& shell);
-
 // The part of a digit string that the window shows.
 struct WindowView {
   char text[kWindowWidth + 1];  // as written from column 12 (leading blanks right-align it)
@@ -53,10 +49,10 @@ int scrollRight(shell::Shell& shell, CalculatorState& s);
 int scrollLeft(shell::Shell& shell, CalculatorState& s);
 // Show HEX ... Show BIN: X in that base for a pause, then X again as before; nothing in float
 // mode.
-int showInBase(shell::Shell& shell, CalculatorState& s, Base base, Pause pause);
+int showInBase(shell::Shell& shell, CalculatorState& s, Base base);
 // STAT: "c-wwww-ffff" (complement digit, word size, flags 3, 2, 1, 0) at column 12 for a
 // pause, then X again; nothing in float mode.
-int showStatus(shell::Shell& shell, CalculatorState& s, Pause pause);
+int showStatus(shell::Shell& shell, CalculatorState& s);
 // The square root key: "Working..." while it runs.
 int squareRootKey(shell::Shell& shell, CalculatorState& s);
 

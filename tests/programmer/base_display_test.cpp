@@ -5,6 +5,7 @@
 #include <string>
 
 #include "display_rig.h"
+#include "programmer/pause.h"
 
 namespace programmer {
 namespace {
@@ -179,30 +180,15 @@ TEST(BaseKeys, LeaveFloatModeAndShowXInTheNewBase) {
   EXPECT_EQ(rig.state.x, Word{0x1234});
 }
 
-// Records what the display line showed while the pause ran.
-struct PauseProbe {
-  static inline DisplayRig* rig = nullptr;
-  static inline std::string seen;
-  static inline int calls = 0;
-  static void pause(shell::Shell&) {
-    seen = rig->line();
-    ++calls;
-  }
-  explicit PauseProbe(DisplayRig& r) {
-    rig = &r;
-    seen.clear();
-    calls = 0;
-  }
-};
-
 TEST(ShowInBase, ShowsTheOtherBaseForThePauseAndThenXAsBefore) {
   DisplayRig rig;
-  PauseProbe probe(rig);
+  rig.watchTicks();
   rig.state.x = rig.state.workingX = 0xFFFF;
   showX(rig.shell, rig.state);
-  EXPECT_EQ(showInBase(rig.shell, rig.state, Base::dec, PauseProbe::pause), kNoError);
-  EXPECT_EQ(PauseProbe::calls, 1);
-  EXPECT_EQ(PauseProbe::seen, lineOf(' ', '-', "       1", ' ', "Dec"));
+  EXPECT_EQ(showInBase(rig.shell, rig.state, Base::dec), kNoError);
+  ASSERT_EQ(rig.linesAtTicks.size(), kPauseTicks);
+  EXPECT_EQ(rig.linesAtTicks.front(), lineOf(' ', '-', "       1", ' ', "Dec"));
+  EXPECT_EQ(rig.linesAtTicks.back(), lineOf(' ', '-', "       1", ' ', "Dec"));
   EXPECT_EQ(rig.line(), lineOf(' ', ' ', "    FFFF", ' ', "Hex"));
   EXPECT_EQ(rig.state.base, Base::hex);
   EXPECT_FALSE(rig.state.entry.negativeMark);
@@ -210,12 +196,11 @@ TEST(ShowInBase, ShowsTheOtherBaseForThePauseAndThenXAsBefore) {
 
 TEST(ShowInBase, DoesNothingInFloatMode) {
   DisplayRig rig;
-  PauseProbe probe(rig);
+  rig.watchTicks();
   rig.state.floatMode = true;
-  EXPECT_EQ(showInBase(rig.shell, rig.state, Base::bin, PauseProbe::pause), kNoError);
-  EXPECT_EQ(PauseProbe::calls, 0);
-  EXPECT_EQ(showStatus(rig.shell, rig.state, PauseProbe::pause), kNoError);
-  EXPECT_EQ(PauseProbe::calls, 0);
+  EXPECT_EQ(showInBase(rig.shell, rig.state, Base::bin), kNoError);
+  EXPECT_EQ(showStatus(rig.shell, rig.state), kNoError);
+  EXPECT_TRUE(rig.linesAtTicks.empty()) << "no pause";
 }
 
 TEST(ShowStatus, ShowsModeWordSizeAndFlagsForThePause) {
@@ -233,13 +218,14 @@ TEST(ShowStatus, ShowsModeWordSizeAndFlagsForThePause) {
   };
   for (const Case& c : cases) {
     DisplayRig rig;
-    PauseProbe probe(rig);
+    rig.watchTicks();
     rig.state.complement = c.mode;
     rig.state.ws = c.ws;
     for (int i = 0; i < 4; ++i) rig.state.flags[i] = c.flags[i];
     rig.state.x = 0x2A;
-    EXPECT_EQ(showStatus(rig.shell, rig.state, PauseProbe::pause), kNoError) << c.id;
-    EXPECT_EQ(PauseProbe::seen.substr(0, 16), std::string("  ") + c.text + "   ") << c.id;
+    EXPECT_EQ(showStatus(rig.shell, rig.state), kNoError) << c.id;
+    ASSERT_EQ(rig.linesAtTicks.size(), kPauseTicks) << c.id;
+    EXPECT_EQ(rig.linesAtTicks.front().substr(0, 16), std::string("  ") + c.text + "   ") << c.id;
     EXPECT_EQ(rig.window(), "      2A") << c.id << ": X again";
   }
 }

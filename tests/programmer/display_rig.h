@@ -1,12 +1,13 @@
 #pragma once
-// A Shell on a bare machine with a colour text screen, for the programmer's display and entry
+// A Shell on a stand-in PC with a colour text screen, for the programmer's display and entry
 // tests: the screen is read straight from video memory, and keys come from a script.
 #include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/event_pump.h"
+#include "platform/pc.h"
 #include "programmer/base_display.h"
 #include "programmer/calculator_state.h"
 #include "programmer/key_source.h"
@@ -16,13 +17,9 @@
 namespace programmer::testing {
 
 struct DisplayRig {
-  DisplayRig() : shell(machine, profile, hooks) {
+  DisplayRig() : shell(pc.machine, profile, hooks) {
     profile.display = shell::kProgrammerDisplay;
-    machine.write16(0x40, 0x63, 0x3D4);  // CRT controller of a colour adapter
-    machine.mapPorts(
-        0x3DA, 0x3DA, [this](uint16_t) { return static_cast<uint8_t>(statusReads++ & 1); },
-        nullptr);
-    machine.setVector(0x10, machine.registerHandler([](platform::Machine&, platform::Regs&) {}));
+    pc.setEventSource(&time);
     hooks.context = &state;
     hooks.showAnnunciators = [](void* c, shell::Shell& sh) {
       showAnnunciators(sh, *static_cast<CalculatorState*>(c));
@@ -34,7 +31,7 @@ struct DisplayRig {
     std::string text;
     for (int i = 0; i < count; ++i) {
       text += static_cast<char>(
-          machine.read8(0xB800, static_cast<uint16_t>((kDisplayRow * 80 + col + i) * 2)));
+          pc.machine.read8(0xB800, static_cast<uint16_t>((kDisplayRow * 80 + col + i) * 2)));
     }
     return text;
   }
@@ -43,12 +40,21 @@ struct DisplayRig {
   std::string window() const { return row(12, 8); }
   std::string sign() const { return row(11, 1); }
 
-  platform::Machine machine;
+  // Records the display line at every timer tick (the user tick, INT 1Ch), so that a test
+  // sees what a pause showed.
+  void watchTicks() {
+    pc.machine.setVector(
+        0x1C, pc.machine.registerHandler(
+                  [this](platform::Machine&, platform::Regs&) { linesAtTicks.push_back(line()); }));
+  }
+
+  platform::Pc pc;
+  platform::ScriptedSource time;  // dry time waits get a tick each
   shell::Profile profile{};
   shell::CalculatorHooks hooks{};
   shell::Shell shell;
   CalculatorState state;
-  uint32_t statusReads = 0;
+  std::vector<std::string> linesAtTicks;
 };
 
 // Keys typed from a text: "0"-"9" as digit characters, "A"-"F" as the top-row keys 1-6.
