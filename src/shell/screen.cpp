@@ -18,41 +18,55 @@ uint16_t cellOffset(const VideoState& video, int row, int col) {
   return static_cast<uint16_t>(video.pageOffset + (row * kScreenColumns + col) * 2);
 }
 
-// Returns with interrupts off at the start of a horizontal retrace.
-void waitForRetrace(Shell& shell) {
-  platform::Machine& m = shell.machine;
-  const auto status = static_cast<uint16_t>(crtcBase(shell) + 6);
-  for (int i = 0; i < kRetracePollLimit && (m.in(status)&kRetraceBit); ++i) {
+// Snow-free access to single cells: before each read or write wait for the horizontal
+// retrace to end and begin again, then access with interrupts off.
+class CellAccess {
+ public:
+  explicit CellAccess(Shell& shell)
+      : machine_(shell.machine),
+        segment_(shell.video.videoSegment),
+        status_(static_cast<uint16_t>(crtcBase(shell) + 6)) {}
+
+  uint8_t read(uint16_t offset) {
+    waitForRetrace();
+    const uint8_t value = machine_.read8(segment_, offset);
+    machine_.sti();
+    return value;
   }
-  m.cli();
-  for (int i = 0; i < kRetracePollLimit && !(m.in(status)&kRetraceBit); ++i) {
+  void write(uint16_t offset, uint8_t value) {
+    waitForRetrace();
+    machine_.write8(segment_, offset, value);
+    machine_.sti();
   }
-}
 
-uint8_t readVideoByte(Shell& shell, uint16_t offset) {
-  waitForRetrace(shell);
-  const uint8_t value = shell.machine.read8(shell.video.videoSegment, offset);
-  shell.machine.sti();
-  return value;
-}
+ private:
+  // Returns with interrupts off at the start of a horizontal retrace.
+  void waitForRetrace() {
+    for (int i = 0; i < kRetracePollLimit && (machine_.in(status_)&kRetraceBit) != 0; ++i) {
+    }
+    machine_.cli();
+    for (int i = 0; i < kRetracePollLimit && (machine_.in(status_)&kRetraceBit) == 0; ++i) {
+    }
+  }
 
-void writeVideoByte(Shell& shell, uint16_t offset, uint8_t value) {
-  waitForRetrace(shell);
-  shell.machine.write8(shell.video.videoSegment, offset, value);
-  shell.machine.sti();
-}
+  platform::Machine& machine_;
+  const uint16_t segment_;
+  const uint16_t status_;
+};
 
-// plane 0 exchanges characters, plane 1 attributes.
+// plane 0 exchanges characters, plane 1 attributes. The signal is off, so the bytes are
+// exchanged without waiting.
 void exchangePlane(Shell& shell, uint8_t* bytes, int top, int left, int rows, int cols, int plane) {
-  platform::Machine& m = shell.machine;
+  uint8_t* memory = shell.machine.memory();
   const uint16_t segment = shell.video.videoSegment;
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < cols; ++c) {
       const auto offset = static_cast<uint16_t>(cellOffset(shell.video, top + r, left + c) + plane);
+      uint8_t& onScreen = memory[platform::linearAddress(segment, offset)];
       uint8_t& stored = bytes[r * cols + c];
-      const uint8_t onScreen = m.read8(segment, offset);
-      m.write8(segment, offset, stored);
-      stored = onScreen;
+      const uint8_t shown = onScreen;
+      onScreen = stored;
+      stored = shown;
     }
   }
 }
@@ -93,17 +107,18 @@ void swapScreenRect(Shell& shell, ScreenImage image, int top, int left, int bott
 
 void putText(Shell& shell, const char* text, int row, int col, uint8_t attr) {
   assert(row >= 0 && row < kScreenRows && col >= 0 && "text starts on the screen");
+  CellAccess cells(shell);
   for (; *text != '\0' && col < kScreenColumns; ++text, ++col) {
     const uint16_t offset = cellOffset(shell.video, row, col);
-    writeVideoByte(shell, offset, static_cast<uint8_t>(*text));
-    if (attr != 0) writeVideoByte(shell, static_cast<uint16_t>(offset + 1), attr);
+    cells.write(offset, static_cast<uint8_t>(*text));
+    if (attr != 0) cells.write(static_cast<uint16_t>(offset + 1), attr);
   }
 }
 
 void putChar(Shell& shell, char ch) {
   VideoState& video = shell.video;
-  writeVideoByte(shell, cellOffset(video, video.cursorRow, video.cursorCol),
-                 static_cast<uint8_t>(ch));
+  CellAccess(shell).write(cellOffset(video, video.cursorRow, video.cursorCol),
+                          static_cast<uint8_t>(ch));
   const int lastColumn = video.columns - 1;
   setCursor(shell, video.cursorRow,
             video.cursorCol < lastColumn ? video.cursorCol + 1 : video.cursorCol);
@@ -123,9 +138,10 @@ void setCursor(Shell& shell, int row, int col) {
 }
 
 void invertCells(Shell& shell, int row, int col, int count) {
+  CellAccess cells(shell);
   for (int i = 0; i < count; ++i) {
     const auto offset = static_cast<uint16_t>(cellOffset(shell.video, row, col + i) + 1);
-    writeVideoByte(shell, offset, swapColours(readVideoByte(shell, offset)));
+    cells.write(offset, swapColours(cells.read(offset)));
   }
 }
 
