@@ -70,14 +70,18 @@ void BM_DivideKey(benchmark::State& state) {
   }
 }
 
+constexpr const char* kBaseNames[] = {"HEX", "DEC", "OCT", "BIN"};
+
 void BM_ToBase(benchmark::State& state) {
   const Base base = static_cast<Base>(state.range(0));
+  state.SetLabel(kBaseNames[state.range(0)]);
   size_t i = 0;
   for (auto _ : state) benchmark::DoNotOptimize(toBase(kOperands[i++ & 63], base, kFormat));
 }
 
 void BM_ToWord(benchmark::State& state) {
   const Base base = static_cast<Base>(state.range(0));
+  state.SetLabel(kBaseNames[state.range(0)]);
   std::array<BaseText, 64> texts{};
   for (size_t k = 0; k < texts.size(); ++k)
     texts[k] = toBase(kOperands[k], base, {64, Complement::unsignedMode});
@@ -92,7 +96,6 @@ BENCHMARK(BM_Divide);
 BENCHMARK(BM_Remainder);
 BENCHMARK(BM_DivideKey);
 BENCHMARK(BM_SquareRoot);
-// 0 HEX, 1 DEC, 2 OCT, 3 BIN
 BENCHMARK(BM_ToBase)->DenseRange(0, 3);
 BENCHMARK(BM_ToWord)->DenseRange(0, 3);
 
