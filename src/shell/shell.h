@@ -5,6 +5,7 @@
 #include "platform/machine.h"
 #include "shell/calculator_hooks.h"
 #include "shell/display_line.h"
+#include "shell/dos_io.h"
 #include "shell/face.h"
 #include "shell/key_input.h"
 #include "shell/popup_frame.h"
@@ -28,6 +29,7 @@ struct Shell {
   WindowState windows;
   KeyInputState keys;
   PopupFrameHooks frame;
+  DosFiles files;
 
   bool running = false;       // a keystroke program runs (cleared by R/S and showError)
   bool programEntry = false;  // the calculator is in program-entry mode
