@@ -75,6 +75,7 @@ int openShared(Shell& shell, uint16_t ax, const char* name) {
   const Regs r = onName(shell, ax, name);
   if (r.carry) return r.ax;
   shell.files.handle = r.ax;
+  shell.files.open = true;
   return 0;
 }
 
@@ -169,6 +170,7 @@ int openAppend(Shell& shell, const char* name) {
     Regs close;
     close.bx = shell.files.handle;
     dosCall(shell, 0x3E00, close);
+    shell.files.open = false;
     return 1;
   });
 }
@@ -198,6 +200,8 @@ int writeTapeBytes(Shell& shell, const uint8_t* buffer, int n) {
 }
 
 int closeFile(Shell& shell) {
+  if (!shell.files.open) return 1;
+  shell.files.open = false;
   return guarded(shell, [&] {
     Regs r;
     r.bx = shell.files.handle;

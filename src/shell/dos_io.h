@@ -24,7 +24,8 @@ inline constexpr int kBoxRows = 6;
 inline constexpr int kBoxColumns = 30;
 
 struct DosFiles {
-  uint16_t handle = 0;  // the shared DOS handle, valid while a file is open
+  uint16_t handle = 0;  // the shared DOS handle, valid while open
+  bool open = false;    // closeFile closes nothing else (a handle not ours, or stdin)
   bool errorFlag = false;
   platform::FarAddress savedCriticalError{};
   platform::FarAddress savedCtrlC{};
@@ -53,7 +54,7 @@ int readBytes(Shell& shell, uint8_t* buffer, int n);
 int writeBytes(Shell& shell, const uint8_t* buffer, int n);
 // Writes n bytes of the tape: 0, or -1 on an error, a short write or Abort.
 int writeTapeBytes(Shell& shell, const uint8_t* buffer, int n);
-// Closes the shared handle: 0 or 1.
+// Closes the shared handle: 0 or 1 (also when no file is open).
 int closeFile(Shell& shell);
 // Renames from to to, replacing an existing to: 0 or the DOS error code.
 int renameFile(Shell& shell, const char* from, const char* to);
