@@ -1,6 +1,7 @@
 #include "shell/critical_error.h"
 
 #include <cstring>
+#include <string>
 
 #include "shell/beep.h"
 #include "shell/dos_io.h"

@@ -137,8 +137,7 @@ bool writeComplete(Shell& shell, const uint8_t* buffer, int n) {
 int printChar(Shell& shell, uint8_t ch) {
   return guarded(shell, [&] {
     DosFiles& files = shell.files;
-    Regs get;
-    get = dosCall(shell, 0x3523);
+    const Regs get = dosCall(shell, 0x3523);
     files.savedCtrlC = {get.es, get.bx};
     Regs set;
     set.ds = files.quietCtrlC.segment;
