@@ -6,7 +6,7 @@
 
 #include "programmer/arithmetic.h"
 #include "programmer/base_text.h"
-#include "programmer/pause.h"
+#include "shell/pause.h"
 
 namespace programmer {
 namespace {
@@ -164,7 +164,7 @@ int showInBase(shell::Shell& shell, CalculatorState& s, Base base) {
   const Base savedBase = s.base;
   s.base = base;
   showX(shell, s);
-  pause(shell);
+  shell::pause(shell);
   s.base = savedBase;
   showX(shell, s);  // also brings back the negative mark of X in its own base
   return kNoError;
@@ -179,7 +179,7 @@ int showStatus(shell::Shell& shell, CalculatorState& s) {
   shell::blankDisplay(shell);
   putAt(shell, kLeftMarkColumn, " ");
   putAt(shell, kStatusColumn, text);
-  pause(shell);
+  shell::pause(shell);
   showX(shell, s);
   return kNoError;
 }

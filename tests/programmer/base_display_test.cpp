@@ -5,7 +5,7 @@
 #include <string>
 
 #include "display_rig.h"
-#include "programmer/pause.h"
+#include "shell/pause.h"
 
 namespace programmer {
 namespace {
@@ -186,7 +186,7 @@ TEST(ShowInBase, ShowsTheOtherBaseForThePauseAndThenXAsBefore) {
   rig.state.x = rig.state.workingX = 0xFFFF;
   showX(rig.shell, rig.state);
   EXPECT_EQ(showInBase(rig.shell, rig.state, Base::dec), kNoError);
-  ASSERT_EQ(rig.linesAtTicks.size(), kPauseTicks);
+  ASSERT_EQ(rig.linesAtTicks.size(), shell::kPauseTicks);
   EXPECT_EQ(rig.linesAtTicks.front(), lineOf(' ', '-', "       1", ' ', "Dec"));
   EXPECT_EQ(rig.linesAtTicks.back(), lineOf(' ', '-', "       1", ' ', "Dec"));
   EXPECT_EQ(rig.line(), lineOf(' ', ' ', "    FFFF", ' ', "Hex"));
@@ -224,7 +224,7 @@ TEST(ShowStatus, ShowsModeWordSizeAndFlagsForThePause) {
     for (int i = 0; i < 4; ++i) rig.state.flags[i] = c.flags[i];
     rig.state.x = 0x2A;
     EXPECT_EQ(showStatus(rig.shell, rig.state), kNoError) << c.id;
-    ASSERT_EQ(rig.linesAtTicks.size(), kPauseTicks) << c.id;
+    ASSERT_EQ(rig.linesAtTicks.size(), shell::kPauseTicks) << c.id;
     EXPECT_EQ(rig.linesAtTicks.front().substr(0, 16), std::string("  ") + c.text + "   ") << c.id;
     EXPECT_EQ(rig.window(), "      2A") << c.id << ": X again";
   }

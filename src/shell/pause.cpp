@@ -1,6 +1,6 @@
-#include "programmer/pause.h"
+#include "shell/pause.h"
 
-namespace programmer {
+namespace shell {
 namespace {
 
 constexpr uint16_t kBiosDataSegment = 0x0040;
@@ -14,7 +14,7 @@ uint32_t tickCount(const platform::Machine& m) {
 
 }  // namespace
 
-void pause(shell::Shell& shell) {
+void pause(Shell& shell) {
   platform::Machine& m = shell.machine;
   const uint32_t start = tickCount(m);
   for (;;) {
@@ -25,4 +25,4 @@ void pause(shell::Shell& shell) {
   }
 }
 
-}  // namespace programmer
+}  // namespace shell

@@ -1,17 +1,22 @@
-#include "programmer/pause.h"
+#include "shell/pause.h"
 
 #include <gtest/gtest.h>
 
-#include "display_rig.h"
 #include "platform/bios_timer.h"
+#include "platform/event_pump.h"
+#include "shell_rig.h"
 
-namespace programmer {
+namespace shell {
 namespace {
 
-using testing::DisplayRig;
+// A shell whose machine takes its time from a timeline.
+struct PauseRig : testing::ShellRig {
+  PauseRig() { pc.setEventSource(&time); }
+  platform::ScriptedSource time;
+};
 
 TEST(Pause, WaitsTwentyFiveTicksOfTheTimer) {
-  DisplayRig rig;
+  PauseRig rig;
   rig.time.ticks(40);
   const uint32_t start = platform::tickCount(rig.pc.machine);
   pause(rig.shell);
@@ -20,7 +25,7 @@ TEST(Pause, WaitsTwentyFiveTicksOfTheTimer) {
 }
 
 TEST(Pause, KeysArrivingMeanwhileWaitInTheKeyboardBuffer) {
-  DisplayRig rig;
+  PauseRig rig;
   rig.time.ticks(3).scanCodes({0x1E, 0x9E}).ticks(30);
   const uint32_t start = platform::tickCount(rig.pc.machine);
   pause(rig.shell);
@@ -33,7 +38,7 @@ TEST(Pause, KeysArrivingMeanwhileWaitInTheKeyboardBuffer) {
 }
 
 TEST(Pause, EndsAcrossMidnight) {
-  DisplayRig rig;
+  PauseRig rig;
   // One tick before midnight.
   rig.pc.machine.write16(0x40, 0x6C, 0x00AF);
   rig.pc.machine.write16(0x40, 0x6E, 0x0018);
@@ -43,7 +48,7 @@ TEST(Pause, EndsAcrossMidnight) {
 }
 
 TEST(Pause, EndsWhenNothingWillArriveAnyMore) {
-  DisplayRig rig;
+  PauseRig rig;
   platform::ScriptedSource dry({.whenDry = platform::ScriptedSource::WhenDry::exhausted});
   rig.pc.setEventSource(&dry);
   pause(rig.shell);
@@ -51,4 +56,4 @@ TEST(Pause, EndsWhenNothingWillArriveAnyMore) {
 }
 
 }  // namespace
-}  // namespace programmer
+}  // namespace shell

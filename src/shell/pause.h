@@ -11,10 +11,10 @@
 
 #include "shell/shell.h"
 
-namespace programmer {
+namespace shell {
 
 inline constexpr uint32_t kPauseTicks = 25;
 
-void pause(shell::Shell& shell);
+void pause(Shell& shell);
 
-}  // namespace programmer
+}  // namespace shell

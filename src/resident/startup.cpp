@@ -1,0 +1,64 @@
+#include "resident/startup.h"
+
+#include <cstring>
+
+#include "resident/banner.h"
+
+namespace resident {
+namespace {
+
+constexpr const char* kNotResidentText =
+    "Staying resident is not available in this build: running once.\r\n";
+
+void setExportText(shell::Shell& shell, const char* text) {
+  std::strncpy(shell.display.exportText, text, sizeof shell.display.exportText - 1);
+}
+
+bool copyIsResident(shell::Shell& shell) {
+  platform::Regs r;
+  r.ax = shell.profile.checkWord;
+  shell.machine.intr(0x16, r);
+  return r.ax == kInstalledReply;
+}
+
+// The banner's lines end with a newline; DOS wants CR LF.
+std::string withCrLf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+void printText(platform::Machine& machine, std::string_view text) {
+  for (char c : text) {
+    platform::Regs r;
+    r.setAh(0x02);
+    r.setDl(static_cast<uint8_t>(c));
+    machine.intr(0x21, r);
+  }
+}
+
+int startUp(shell::Shell& shell, Program program, const Settings& settings,
+            const StartupCalls& calls) {
+  printText(shell.machine, "\r\n" + withCrLf(banner(program, settings.hotkeyMask)) + "\r\n");
+  setExportText(shell, "0.00");
+  const ProgramTexts& texts = textsOf(program);
+  if (!settings.popupMode || !calls.installResident) {
+    if (settings.popupMode) printText(shell.machine, kNotResidentText);
+    calls.runSession();
+    return 0;
+  }
+  if (copyIsResident(shell)) {
+    printText(shell.machine, std::string(texts.installedText) + "\r\n");
+    return 0;
+  }
+  calls.installResident();
+  printText(shell.machine, std::string(texts.loadFailedText) + "\r\n");
+  return 1;
+}
+
+}  // namespace resident

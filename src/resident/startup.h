@@ -1,0 +1,33 @@
+#pragma once
+// Program start: after the calculator has been initialised and the options read, print the
+// banner and either run one pop-up at once (/NOPOP) or ask the keyboard service whether a
+// copy is resident and, if not, install the resident kernel.
+//
+// Invariants:
+// - Everything is printed through DOS character output, so the host decides how CP437
+//   reaches the user's terminal.
+// - The exit code is 0 after a pop-up and after "already installed", 1 when installation
+//   fails; a successful installation does not return here while the resident copy lives.
+#include <functional>
+
+#include "resident/options.h"
+#include "shell/shell.h"
+
+namespace resident {
+
+inline constexpr uint16_t kInstalledReply = 0x5345;
+
+struct StartupCalls {
+  std::function<void()> runSession;  // one PopupSession of the calculator
+  // Installs the resident kernel; returns only when that failed. Empty: residence is not
+  // available, and the program says so and runs once.
+  std::function<void()> installResident;
+};
+
+// Prints text (CP437) through DOS character output.
+void printText(platform::Machine& machine, std::string_view text);
+
+int startUp(shell::Shell& shell, Program program, const Settings& settings,
+            const StartupCalls& calls);
+
+}  // namespace resident
