@@ -15,9 +15,11 @@
 #include "platform/event_pump.h"
 #include "platform/pc.h"
 #include "platform/pc_devices.h"
+#include "platform/us_keyboard.h"
 #include "programmer/key_records.h"
 #include "programmer/profile.h"
 #include "shell/face.h"
+#include "shell/image_draw.h"
 #include "shell/popup_frame.h"
 #include "shell/screen.h"
 #include "shell/shell.h"
@@ -25,13 +27,12 @@
 
 namespace rig {
 
-// Make and break codes of the keys the tests type (US keyboard).
+using platform::PcKey;
+namespace kbd = platform::usKeyboard;
+
+// Make and break codes of single keys, for timelines that hold a key across steps.
 namespace scan {
-inline constexpr uint8_t kEsc = 0x01, k7 = 0x08, kX = 0x2D, kC = 0x2E, kH = 0x23, kA = 0x1E;
-inline constexpr uint8_t kLeftShift = 0x2A, kRightShift = 0x36, kAlt = 0x38;
-inline constexpr uint8_t kPad7 = 0x47, kPad2 = 0x50, kPad4 = 0x4B, kPad6 = 0x4D, kPad8 = 0x48;
-inline constexpr uint8_t kEnter = 0x1C, kUp = 0x48, kDown = 0x50, kLeft = 0x4B, kRight = 0x4D;
-inline constexpr uint8_t kF1 = 0x3B, kF2 = 0x3C, kF9 = 0x43, kF10 = 0x44, kEqual = 0x0D;
+inline constexpr uint8_t k7 = 0x08, kLeftShift = 0x2A, kRightShift = 0x36, kAlt = 0x38;
 inline constexpr uint8_t kBreak = 0x80;
 }  // namespace scan
 
@@ -95,6 +96,29 @@ inline shell::CalculatorHooks programmerHooks() {
   return hooks;
 }
 
+// A stand-in for the tape module's window image, of the same shape: 25 rows of
+// 27 columns, double border in 03h, a few recorded lines and its bottom line.
+struct StandInTape {
+  uint8_t data[2 * 25 * 27] = {};
+  shell::ScreenImage image{data, 25, 27};
+
+  StandInTape() {
+    shell::fillImage(image, 0, 0, 24, 26, ' ', 0x07);
+    shell::drawImageBox(image, 0, 0, 24, 26, shell::BoxLine::doubled, 0x03);
+    shell::fillImage(image, 22, 1, 22, 25, shell::cp437::kDoubleHorizontal, 0x03);
+    shell::putImageText(image, "Press F2 to Remove Tape", 23, 2, 0x03);
+    // "12", dot leaders (character 250) and the key name ending at column 24.
+    shell::putImageText(image, "12", 20, 2, 0);
+    shell::fillImage(image, 20, 5, 20, 18, 0xFA, 0x07);
+    shell::putImageText(image, "ENTER", 20, 20, 0);
+  }
+};
+
+inline void toggleTape(shell::Shell& shell) {
+  if (!shell.windows.tapeShown) return shell::showTapeWindow(shell);
+  shell::removeTapeWindow(shell);
+}
+
 struct ShellRig {
   explicit ShellRig(const shell::Profile& profile = programmer::kTavpProfile,
                     platform::PcConfig config = {})
@@ -107,15 +131,21 @@ struct ShellRig {
   // Frame entry: the Face is on screen.
   bool popUp() { return shell::enterPopupFrame(shell); }
 
-  // Scan codes that reached the keyboard before the shell reads (they wait in the BIOS buffer).
+  // Keys that reached the keyboard before the shell reads (they wait in the BIOS buffer).
   void press(std::initializer_list<uint8_t> codes) {
     for (uint8_t code : codes) platform::deliverScanCode(pc, code);
   }
-  // One key pressed and released.
-  void tap(uint8_t code) { press({code, static_cast<uint8_t>(code | scan::kBreak)}); }
+  void key(PcKey k) { platform::deliverScanCodes(pc, kbd::keystroke(k).view()); }
+  void type(const char* text) {
+    for (; *text; ++text) platform::deliverScanCodes(pc, kbd::character(*text)->view());
+  }
 
   // Scan codes that arrive on the timeline, one step per wait of the shell.
   void later(std::initializer_list<uint8_t> codes) { source.keys(codes); }
+  void later(PcKey k) { later(kbd::keystroke(k)); }
+  void later(const platform::ScanCodes& codes) {
+    source.then([codes](platform::Pc& p) { platform::deliverScanCodes(p, codes.view()); });
+  }
 
   // Attribute and character of a cell on the screen as the adapter shows it.
   uint8_t attrAt(int row, int col) {

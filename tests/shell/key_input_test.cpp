@@ -1,0 +1,420 @@
+#include "shell/key_input.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/bios_data_area.h"
+#include "shell/beep.h"
+#include "support/shell_rig.h"
+
+namespace shell {
+namespace {
+
+using platform::ScanCodes;
+using rig::PcKey;
+using rig::ShellRig;
+namespace kbd = rig::kbd;
+namespace scan = rig::scan;
+
+constexpr Profile financialLike() {
+  Profile p = programmer::kTavpProfile;
+  p.shiftedKeys[2] = 0x092A;
+  return p;
+}
+constexpr Profile scientificLike() {
+  Profile p = programmer::kTavpProfile;
+  p.heldShiftRule = HeldShiftRule::takePrefix;
+  return p;
+}
+constexpr Profile kTavp = programmer::kTavpProfile;
+constexpr Profile kTavf = financialLike();
+constexpr Profile kTavs = scientificLike();
+
+ScanCodes codes(std::initializer_list<uint8_t> list) {
+  ScanCodes c;
+  for (uint8_t code : list) c.push(code);
+  return c;
+}
+ScanCodes ch(char c) {
+  return *kbd::character(c);
+}
+ScanCodes key(PcKey k) {
+  return kbd::keystroke(k);
+}
+const ScanCodes kIdle{};  // a wait in which nothing happens (a key still held)
+const ScanCodes kLeftShiftDown = codes({scan::kLeftShift});
+const ScanCodes kLeftShiftUp = codes({scan::kLeftShift | scan::kBreak});
+const ScanCodes kRightShiftDown = codes({scan::kRightShift});
+const ScanCodes kRightShiftUp = codes({scan::kRightShift | scan::kBreak});
+const ScanCodes kSevenDownUp = codes({scan::k7, scan::k7 | scan::kBreak});
+
+struct NextKeyCase {
+  const char* id;
+  const Profile* profile;
+  std::vector<ScanCodes> typedBefore;  // already in the BIOS buffer
+  std::vector<ScanCodes> timeline;     // arriving while nextKey waits, one step per wait
+  KeyWord expected;
+  int beeps;
+  PrefixState prefixAfter;
+  bool helpAfter;
+  bool programEntry;
+};
+
+const NextKeyCase kNextKeyCases[] = {
+    {"nk-1 top-row 7", &kTavp, {ch('7')}, {}, 0x0837, 0, PrefixState::none, false, false},
+    {"nk-2 keypad 7", &kTavp, {key(PcKey::kp7)}, {}, 0x0037, 0, PrefixState::none, false, false},
+    {"nk-3 x then keypad 7",
+     &kTavp,
+     {ch('x'), key(PcKey::kp7)},
+     {},
+     0x4037,
+     0,
+     PrefixState::upper,
+     false,
+     false},
+    {"nk-4 left shift pressed and released, then 7",
+     &kTavp,
+     {},
+     {kLeftShiftDown, kLeftShiftUp, ch('7')},
+     0x4837,
+     0,
+     PrefixState::upper,
+     false,
+     false},
+    {"nk-5 right shift pressed and released, then 7",
+     &kTavp,
+     {},
+     {kRightShiftDown, kRightShiftUp, ch('7')},
+     0x8837,
+     0,
+     PrefixState::lower,
+     false,
+     false},
+    {"nk-6 x then c ends with the lower prefix",
+     &kTavp,
+     {ch('x'), ch('c'), ch('7')},
+     {},
+     0x8837,
+     0,
+     PrefixState::lower,
+     false,
+     false},
+    {"nk-7 c then x ends with the upper prefix",
+     &kTavp,
+     {ch('c'), ch('x'), ch('7')},
+     {},
+     0x4837,
+     0,
+     PrefixState::upper,
+     false,
+     false},
+    {"nk-8 capital X is the prefix key too",
+     &kTavp,
+     {ch('X'), ch('7')},
+     {},
+     0x4837,
+     0,
+     PrefixState::upper,
+     false,
+     false},
+    {"nk-9 tavp: 7 with left shift held beeps; the prefix is taken on release",
+     &kTavp,
+     {},
+     {kLeftShiftDown, kSevenDownUp, kIdle, kLeftShiftUp, ch('7')},
+     0x4837,
+     1,
+     PrefixState::upper,
+     false,
+     false},
+    {"nk-10 tavf: 7 with right shift held beeps",
+     &kTavf,
+     {},
+     {kRightShiftDown, kSevenDownUp, kIdle, kRightShiftUp, ch('7')},
+     0x8837,
+     1,
+     PrefixState::lower,
+     false,
+     false},
+    {"nk-11 tavs: 7 with left shift held takes the upper prefix",
+     &kTavs,
+     {},
+     {codes({scan::kLeftShift, scan::k7, scan::k7 | scan::kBreak})},
+     0x4826,
+     0,
+     PrefixState::upper,
+     false,
+     false},
+    {"nk-12 tavp: + needs shift and is taken with the prefix shift set",
+     &kTavp,
+     {},
+     {kLeftShiftDown, codes({0x0D, 0x8D})},
+     0x4D2B,
+     0,
+     PrefixState::upper,
+     false,
+     false},
+    {"nk-13 tavf: * needs shift",
+     &kTavf,
+     {},
+     {codes({scan::kLeftShift, 0x09, 0x89})},
+     0x092A,
+     0,
+     PrefixState::none,
+     false,
+     false},
+    {"nk-14 tavp: * with shift held beeps",
+     &kTavp,
+     {},
+     {codes({scan::kLeftShift, 0x09, 0x89}), kLeftShiftUp, ch('7')},
+     0x0837,
+     1,
+     PrefixState::none,
+     false,
+     false},
+    {"nk-15 F1 twice shows and removes help",
+     &kTavp,
+     {key(PcKey::f1), key(PcKey::f1), ch('7')},
+     {},
+     0x0837,
+     0,
+     PrefixState::none,
+     false,
+     false},
+    {"nk-16 keys are dropped while help is shown",
+     &kTavp,
+     {key(PcKey::f1), ch('7'), key(PcKey::kp7), ch('x'), key(PcKey::f3), key(PcKey::esc), ch('a')},
+     {},
+     0x1E61,
+     0,
+     PrefixState::none,
+     false,
+     false},
+    {"nk-17 Esc closes help first, then returns OFF",
+     &kTavp,
+     {key(PcKey::f1), key(PcKey::esc), key(PcKey::esc)},
+     {},
+     kOffKey,
+     0,
+     PrefixState::none,
+     false,
+     false},
+    {"nk-18 Esc without a window is OFF",
+     &kTavp,
+     {key(PcKey::esc)},
+     {},
+     kOffKey,
+     0,
+     PrefixState::none,
+     false,
+     false},
+    {"nk-19 Esc in program-entry mode passes on",
+     &kTavp,
+     {key(PcKey::esc)},
+     {},
+     0x011B,
+     0,
+     PrefixState::none,
+     false,
+     true},
+    {"nk-20 Esc with a prefix is a key",
+     &kTavp,
+     {ch('x'), key(PcKey::esc)},
+     {},
+     0x411B,
+     0,
+     PrefixState::upper,
+     false,
+     false},
+    {"nk-21 F10 is the export request",
+     &kTavp,
+     {key(PcKey::f10)},
+     {},
+     kExportRequest,
+     0,
+     PrefixState::none,
+     false,
+     false},
+    {"nk-22 F10 after a prefix is still the export request",
+     &kTavp,
+     {ch('x'), key(PcKey::f10)},
+     {},
+     kExportRequest,
+     0,
+     PrefixState::upper,
+     false,
+     false},
+    {"nk-23 an unbound function key reaches the calculator",
+     &kTavp,
+     {key(PcKey::f3)},
+     {},
+     0x803D,
+     0,
+     PrefixState::none,
+     false,
+     false},
+    {"nk-24 a cursor key with the upper prefix",
+     &kTavp,
+     {ch('x'), key(PcKey::left)},
+     {},
+     0xC04B,
+     0,
+     PrefixState::upper,
+     false,
+     false},
+    {"nk-25 F1 after a prefix shows help and clears the prefix",
+     &kTavp,
+     {ch('x'), key(PcKey::f1)},
+     {},
+     kOffKey,  // the timeline's Esc closes help, the next Esc is OFF
+     0,
+     PrefixState::none,
+     false,
+     false},
+    {"nk-26 alt and shift of the hotkey are released before a prefix is looked at",
+     &kTavp,
+     {codes({scan::kAlt, scan::kLeftShift})},
+     {codes({scan::kAlt | scan::kBreak}), kLeftShiftUp, ch('7')},
+     0x0837,
+     0,
+     PrefixState::none,
+     false,
+     false},
+};
+
+TEST(NextKey, Table) {
+  for (const NextKeyCase& c : kNextKeyCases) {
+    SCOPED_TRACE(c.id);
+    ShellRig r(*c.profile);
+    ASSERT_TRUE(r.popUp());
+    r.shell.programEntry = c.programEntry;
+    for (const ScanCodes& typed : c.typedBefore) platform::deliverScanCodes(r.pc, typed.view());
+    for (const ScanCodes& step : c.timeline) r.later(step);
+    EXPECT_EQ(nextKey(r.shell), c.expected);
+    EXPECT_EQ(r.beeps(), c.beeps);
+    EXPECT_EQ(r.shell.face.prefix, c.prefixAfter);
+    EXPECT_EQ(r.shell.windows.helpShown, c.helpAfter);
+    EXPECT_TRUE(r.source.finished());
+  }
+}
+
+int normalizeCalls = 0;
+// Keypad 7 becomes the face's 7 key, whose digit is what the reader gets.
+KeyWord normalizeKeypadSeven(void*, Shell& shell, KeyWord key) {
+  ++normalizeCalls;
+  if (key != 0x0037) return key;
+  shell.keys.lastKey = 0x0837;
+  return 0x0037;
+}
+
+TEST(NextKey, NormalisationRewritesTheKeyThatIsHighlighted) {
+  ShellRig r;
+  r.hooks.normalizeKey = normalizeKeypadSeven;
+  ASSERT_TRUE(r.popUp());
+  r.key(PcKey::kp7);
+  EXPECT_EQ(nextKey(r.shell), 0x0037);
+  EXPECT_EQ(r.shell.keys.lastKey, 0x0837);
+  EXPECT_EQ(r.shell.face.currentKey, 0x0837);
+  EXPECT_EQ(r.attrAt(9, 50), 0x70) << "the face's 7 box is highlighted";
+}
+
+TEST(NextKey, QueuedKeysComeFirstUnchanged) {
+  ShellRig r;
+  r.hooks.normalizeKey = normalizeKeypadSeven;
+  ASSERT_TRUE(r.popUp());
+  r.type("a");
+  ASSERT_TRUE(queueKey(r.shell, 0x0037));
+  ASSERT_TRUE(queueKey(r.shell, 0x1234));
+  normalizeCalls = 0;
+  EXPECT_EQ(nextKey(r.shell), 0x0037);
+  EXPECT_EQ(nextKey(r.shell), 0x1234);
+  EXPECT_EQ(normalizeCalls, 0);
+  EXPECT_EQ(r.shell.face.currentKey, 0) << "queued keys are not highlighted";
+  EXPECT_EQ(nextKey(r.shell), 0x1E61);
+  EXPECT_EQ(normalizeCalls, 1);
+}
+
+TEST(KeyQueue, HoldsTenInOrderAndRefusesTheEleventh) {
+  ShellRig r;
+  for (KeyWord k = 1; k <= kKeyQueueSize; ++k) EXPECT_TRUE(queueKey(r.shell, k));
+  EXPECT_FALSE(queueKey(r.shell, 11));
+  EXPECT_EQ(queuedKeyCount(r.shell), kKeyQueueSize);
+  for (KeyWord k = 1; k <= 3; ++k) EXPECT_EQ(nextKey(r.shell), k);
+  for (KeyWord k = 11; k <= 13; ++k) EXPECT_TRUE(queueKey(r.shell, k));
+  EXPECT_FALSE(queueKey(r.shell, 14));
+  for (KeyWord k = 4; k <= 13; ++k) EXPECT_EQ(nextKey(r.shell), k);
+  EXPECT_EQ(queuedKeyCount(r.shell), 0);
+}
+
+TEST(NextKey, NothingTypedIsLostAcrossAWindowOpenedAndClosed) {
+  ShellRig r;
+  ASSERT_TRUE(r.popUp());
+  ASSERT_TRUE(queueKey(r.shell, 0x0231));
+  r.type("q");
+  r.key(PcKey::f1);
+  r.key(PcKey::esc);
+  r.type("w");
+  r.later(ch('e'));
+  EXPECT_EQ(nextKey(r.shell), 0x0231);
+  EXPECT_EQ(nextKey(r.shell), 0x1071);
+  EXPECT_EQ(nextKey(r.shell), 0x1177);
+  EXPECT_EQ(nextKey(r.shell), 0x1265);
+  EXPECT_FALSE(r.shell.windows.helpShown);
+}
+
+struct NumLockCase {
+  const char* id;
+  uint8_t flagsBefore;
+  uint8_t changedDuring;  // bits flipped while Num Lock was forced
+  uint8_t flagsAfter;
+};
+
+const NumLockCase kNumLockCases[] = {
+    {"nl-1 off stays off", 0x00, 0x00, 0x00},
+    {"nl-2 on stays on", 0x20, 0x00, 0x20},
+    {"nl-3 other bits as they are now", 0x40, 0x50, 0x10},
+    {"nl-4 cleared during the pop-up comes back", 0x20, 0x20, 0x20},
+};
+
+TEST(NumLock, ForcedOnAndRestored) {
+  for (const NumLockCase& c : kNumLockCases) {
+    SCOPED_TRACE(c.id);
+    ShellRig r;
+    platform::Machine& m = r.pc.machine;
+    m.write8(platform::bda::kSegment, platform::bda::kShiftFlags, c.flagsBefore);
+    forceNumLock(r.shell);
+    const uint8_t forced = m.read8(platform::bda::kSegment, platform::bda::kShiftFlags);
+    EXPECT_EQ(forced, c.flagsBefore | 0x20);
+    m.write8(platform::bda::kSegment, platform::bda::kShiftFlags,
+             static_cast<uint8_t>(forced ^ c.changedDuring));
+    restoreNumLock(r.shell);
+    EXPECT_EQ(m.read8(platform::bda::kSegment, platform::bda::kShiftFlags), c.flagsAfter);
+  }
+}
+
+TEST(BiosKeyboard, CharacterShiftStateAndWaiting) {
+  ShellRig r;
+  r.type("a");
+  r.key(PcKey::f1);
+  EXPECT_TRUE(keyWaiting(r.shell));
+  EXPECT_EQ(readBiosChar(r.shell), 'a');
+  EXPECT_EQ(readBiosChar(r.shell), 0) << "F1 has no character";
+  r.press({scan::kLeftShift, scan::kAlt});
+  r.pc.machine.write8(platform::bda::kSegment, platform::bda::kShiftFlags,
+                      r.pc.machine.read8(platform::bda::kSegment, platform::bda::kShiftFlags) |
+                          0x60);  // Num Lock and Caps Lock on
+  EXPECT_EQ(shiftState(r.shell), kLeftShiftHeld | 0x08) << "only the held-key bits";
+}
+
+TEST(Beep, TwelveTogglesOfTheSpeakerMakeOneBeep) {
+  ShellRig r;
+  const int togglesBefore = r.pc.devices().speaker.toggles;
+  beep(r.shell);
+  EXPECT_EQ(r.beeps(), 1);
+  EXPECT_EQ(r.pc.devices().speaker.toggles - togglesBefore, 24);
+  EXPECT_TRUE(r.pc.machine.interruptsEnabled());
+  EXPECT_EQ(r.pc.machine.in(0x61) & 0x03, 0) << "speaker gate and data left off";
+}
+
+}  // namespace
+}  // namespace shell
