@@ -334,6 +334,30 @@ TEST(NextKey, QueuedKeysComeFirstUnchanged) {
   EXPECT_EQ(normalizeCalls, 1);
 }
 
+int decimalsSet = -1;
+// The financial calculator's way: f and a keypad digit set the display decimals.
+bool takeDecimals(Shell&, KeyWord key) {
+  if (key < 0x4030 || key > 0x4039) return false;
+  decimalsSet = key - 0x4030;
+  return true;
+}
+
+TEST(NextKey, AProfileCanTakeKeysItself) {
+  constexpr Profile kWithDecimals = [] {
+    Profile p = financialLike();
+    p.consumeKey = takeDecimals;
+    return p;
+  }();
+  ShellRig r(kWithDecimals);
+  ASSERT_TRUE(r.popUp());
+  decimalsSet = -1;
+  r.type("x");
+  r.key(PcKey::kp4);
+  r.type("x7");
+  EXPECT_EQ(nextKey(r.shell), 0x4837) << "f 4 from the keypad delivers no key";
+  EXPECT_EQ(decimalsSet, 4);
+}
+
 TEST(KeyQueue, HoldsTenInOrderAndRefusesTheEleventh) {
   ShellRig r;
   for (KeyWord k = 1; k <= kKeyQueueSize; ++k) EXPECT_TRUE(queueKey(r.shell, k));
