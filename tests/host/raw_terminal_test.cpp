@@ -138,8 +138,9 @@ TEST(RawTerminalMode, RestoresTheTerminalWhenASignalEndsTheProcess) {
     PtyPair pty;
     ASSERT_TRUE(pty.ok());
     const termios before = termiosOf(pty.slave());
-    int ready[2];
+    int ready[2], go[2];
     ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -147,12 +148,15 @@ TEST(RawTerminalMode, RestoresTheTerminalWhenASignalEndsTheProcess) {
       ::setrlimit(RLIMIT_CORE, &noCore);
       RawTerminalMode mode(pty.slave(), pty.slave(), caps, withoutKitty());
       (void)!::write(ready[1], "r", 1);
+      char goByte;
+      (void)!::read(go[0], &goByte, 1);
       if (c.raisedByItself) ::raise(c.signal);
       for (;;) ::pause();
     }
     char byte = 0;
     ASSERT_EQ(::read(ready[0], &byte, 1), 1) << c.id;
     EXPECT_TRUE(isRaw(termiosOf(pty.slave()))) << c.id;
+    (void)!::write(go[1], "g", 1);
     if (!c.raisedByItself) ::kill(child, c.signal);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -161,8 +165,7 @@ TEST(RawTerminalMode, RestoresTheTerminalWhenASignalEndsTheProcess) {
     const std::string expected = caps.smcup + caps.smkx + restoreOf(caps);
     EXPECT_EQ(PtyPair::readSome(pty.master(), expected.size()), expected) << c.id;
     EXPECT_TRUE(sameTermios(termiosOf(pty.slave()), before)) << c.id;
-    ::close(ready[0]);
-    ::close(ready[1]);
+    for (const int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
   }
 }
 
