@@ -15,8 +15,7 @@
 namespace host {
 namespace {
 
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL};
+// Ending signals (SIGINT, SIGTERM, SIGHUP), fatal ones, and the resize.
 constexpr int kAllSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGBUS,
                                SIGFPE, SIGABRT, SIGILL, SIGWINCH};
 constexpr size_t kSignalCount = std::size(kAllSignals);
