@@ -42,9 +42,11 @@ std::string formatted(const std::string& capability, long a, long b) {
   return out == nullptr ? std::string() : withoutPadding(out);
 }
 
+constexpr std::string_view kAnsiCursorAddress = "\x1b[%i%p1%d;%p2%dH";
+
 TerminalCaps ansiFallback() {
   TerminalCaps caps;
-  caps.cup = "\x1b[%i%p1%d;%p2%dH";
+  caps.cup = kAnsiCursorAddress;
   caps.sgr0 = "\x1b[m";
   caps.bold = "\x1b[1m";
   caps.rev = "\x1b[7m";
@@ -84,7 +86,7 @@ bool readDatabase(const char* term, TerminalCaps& caps) {
   // The RGB flag marks descriptions whose colour numbers are 24-bit values.
   if (tigetflag(const_cast<char*>("RGB")) > 0 && caps.colors >= (1 << 24)) caps.colors = 1 << 24;
   del_curterm(cur_term);
-  if (caps.cup.empty()) caps.cup = ansiFallback().cup;
+  if (caps.cup.empty()) caps.cup = kAnsiCursorAddress;
   if (caps.bel.empty()) caps.bel = "\x07";
   caps.fromDatabase = true;
   return true;
