@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (d.result == host::DecodeResult::partial || d.consumed == 0 || d.consumed > rest.size())
       std::abort();
-    if (d.scanCodeCount < 0 || d.scanCodeCount > host::DecodedInput::kMaxScanCodes) std::abort();
+    if (d.result == host::DecodeResult::complete && !d.isMouse && d.scanCodes.count == 0)
+      std::abort();
     rest.remove_prefix(d.consumed);
   }
   return 0;

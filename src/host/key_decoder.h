@@ -1,8 +1,8 @@
 #pragma once
 // The terminal's input bytes as a US PC keyboard would have sent them: each key the user
-// typed becomes the scan codes (set 1: make, break = make | 80h, E0h before the grey keys)
-// that the stand-in PC's keyboard controller takes, and each SGR mouse report a position in
-// mouse units with the buttons held.
+// typed becomes the scan codes (set 1: make, break = make | 80h, E0h before the grey keys;
+// platform::usKeyboard has them) that the stand-in PC's keyboard controller takes, and each
+// SGR mouse report a position in mouse units with the buttons held.
 //
 // Invariants:
 // - decodeInput looks only at the start of the bytes and answers
@@ -25,10 +25,11 @@
 //   seen are pressed around the key.
 // - A character without a key of its own but with a CP437 code is typed as the PC user
 //   types it: Alt held while its decimal code is keyed on the keypad.
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "platform/us_keyboard.h"
 
 namespace host {
 
@@ -43,11 +44,9 @@ struct MouseReport {
 };
 
 struct DecodedInput {
-  static constexpr int kMaxScanCodes = 16;
   DecodeResult result = DecodeResult::none;
   size_t consumed = 0;
-  std::array<uint8_t, kMaxScanCodes> scanCodes{};
-  int scanCodeCount = 0;
+  platform::ScanCodes scanCodes;  // for the keyboard controller, in order
   bool isMouse = false;
   MouseReport mouse;
 };

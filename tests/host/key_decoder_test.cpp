@@ -20,9 +20,9 @@ constexpr int kTimeoutMs = 50;
 
 std::string hex(const DecodedInput& d) {
   std::string s;
-  for (int i = 0; i < d.scanCodeCount; ++i) {
+  for (const uint8_t code : d.scanCodes.view()) {
     char b[4];
-    std::snprintf(b, sizeof b, "%02X", d.scanCodes[static_cast<size_t>(i)]);
+    std::snprintf(b, sizeof b, "%02X", code);
     if (!s.empty()) s += ' ';
     s += b;
   }
@@ -286,9 +286,8 @@ TEST(KeyDecoder, RandomBytesAreAlwaysConsumed) {
       }
       ASSERT_GT(d.consumed, 0u) << "run " << run;
       ASSERT_LE(d.consumed, rest.size());
-      ASSERT_LE(d.scanCodeCount, DecodedInput::kMaxScanCodes);
       if (d.result == DecodeResult::complete) {
-        ASSERT_TRUE(d.isMouse || d.scanCodeCount > 0);
+        ASSERT_TRUE(d.isMouse || d.scanCodes.count > 0);
       }
       rest.remove_prefix(d.consumed);
       ASSERT_LE(++steps, 40);
@@ -334,8 +333,7 @@ TEST(KeyDecoder, KeysTypedAtTheTerminalReachTheMachine) {
       mouse.push_back(d.mouse);
       platform::deliverMouse(pc, d.mouse.x, d.mouse.y, d.mouse.buttons);
     } else {
-      platform::deliverScanCodes(
-          pc, std::span(d.scanCodes.data(), static_cast<size_t>(d.scanCodeCount)));
+      platform::deliverScanCodes(pc, d.scanCodes.view());
     }
   }
   const uint16_t expected[] = {0x0837, 0x4737, 0x0D2B, 0x1E41, 0x1900, 0x1C0D, 0x4800, 0x1C0D};
