@@ -1,7 +1,8 @@
 #include "shell/face.h"
 
+#include <algorithm>
 #include <cassert>
-#include <cstring>
+#include <string_view>
 
 #include "shell/image_draw.h"
 #include "shell/mouse.h"
@@ -51,8 +52,9 @@ bool isEnterSlot(int keyRow, int slot) {
 }
 
 // Writes text centred into width cells from (row, col), the rest filled with pad.
-void putCentred(ScreenImage image, const char* text, int row, int col, int width, uint8_t pad) {
-  const int length = static_cast<int>(std::strlen(text));
+void putCentred(ScreenImage image, std::string_view text, int row, int col, int width,
+                uint8_t pad) {
+  const int length = static_cast<int>(text.size());
   assert(length <= width && "text fits its cells");
   const int left = (width - length) / 2;
   for (int i = 0; i < width; ++i) {
@@ -70,13 +72,11 @@ void drawDisplayBand(ScreenImage image) {
 
 // "TAVRO-P": the product word "TAVRO" goes into the top border, the designation "P" into
 // the bottom border.
-void drawLogoBox(ScreenImage image, const char* productName) {
-  char word[kLogoInnerWidth + 1] = {};
-  const char* dash = std::strchr(productName, '-');
-  const size_t wordLength =
-      dash ? static_cast<size_t>(dash - productName) : std::strlen(productName);
-  std::memcpy(word, productName, wordLength < sizeof word - 1 ? wordLength : sizeof word - 1);
-  const char* designation = dash ? dash + 1 : "";
+void drawLogoBox(ScreenImage image, std::string_view productName) {
+  const size_t dash = productName.find('-');
+  const std::string_view word = productName.substr(0, std::min<size_t>(dash, kLogoInnerWidth));
+  const std::string_view designation =
+      dash == std::string_view::npos ? "" : productName.substr(dash + 1, kLogoInnerWidth);
   drawImageBox(image, kLogoTop, kLogoLeft, kLogoBottom, kLogoRight, BoxLine::single, kNormal);
   fillImage(image, kLogoTop + 1, kLogoLeft + 1, kLogoBottom - 1, kLogoRight - 1, ' ', kNormal);
   putCentred(image, word, kLogoTop, kLogoLeft + 1, kLogoInnerWidth, cp437::kHorizontal);

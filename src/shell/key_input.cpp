@@ -72,15 +72,21 @@ void showHeldPrefix(Shell& shell, uint8_t held) {
   if (held == kLeftShiftHeld) showUpperPrefix(shell);
 }
 
+uint8_t lowerCase(uint8_t ch) {
+  return ch >= 'A' && ch <= 'Z' ? static_cast<uint8_t>(ch - 'A' + 'a') : ch;
+}
+
+// A key with a character: scan code and character, or the character alone for the keypad
+// keys and the others whose scan code has bit 6 set.
+KeyWord characterKey(uint8_t scan, uint8_t ch, PrefixState prefix) {
+  const KeyWord key = (scan & kKeypadScanBit) ? ch : static_cast<KeyWord>(scan << 8 | ch);
+  return withPrefix(key, prefix);
+}
+
 // Function key number 1..10 of a key without a character, 0 for other keys.
 int functionKeyNumber(uint8_t scan) {
   const int n = scan - kFirstFunctionScan + 1;
   return n >= 1 && n <= kFunctionKeyCount ? n : 0;
-}
-
-bool importKey(Shell& shell) {
-  importScreenNumber(shell);
-  return true;
 }
 
 // Steps for a key without a character: the fixed and bound function keys act here. Returns
@@ -95,8 +101,11 @@ bool takeFunctionKey(Shell& shell, uint8_t scan, PrefixState prefix, KeyWord& ke
     key = kExportRequest;
     return false;
   }
-  if (n == kImportKeyNumber) return windowShown(shell) || importKey(shell);
-  const FunctionKeyBinding& binding = n ? shell.keys.functionKeys[n - 1] : FunctionKeyBinding{};
+  if (n == kImportKeyNumber) {
+    if (!windowShown(shell)) importScreenNumber(shell);
+    return true;
+  }
+  const FunctionKeyBinding binding = n ? shell.keys.functionKeys[n - 1] : FunctionKeyBinding{};
   if (binding.action) {
     if (binding.overWindows || !windowShown(shell)) binding.action(shell);
     return true;
@@ -150,23 +159,20 @@ Reading readKeystroke(Shell& shell) {
     }
     const PrefixState prefix = shell.face.prefix;
     const auto scan = static_cast<uint8_t>(bios >> 8);
-    auto ch = static_cast<uint8_t>(bios);
-    KeyWord key = 0;
-    if (ch != 0) {
-      if (ch >= 'A' && ch <= 'Z') ch = static_cast<uint8_t>(ch - 'A' + 'a');
-      if (ch == 'x') {
-        showUpperPrefix(shell);
-        continue;
-      }
-      if (ch == 'c') {
-        showLowerPrefix(shell);
-        continue;
-      }
-      key = (scan & kKeypadScanBit) ? ch : static_cast<KeyWord>(scan << 8 | ch);
-      key = withPrefix(key, prefix);
-    } else if (takeFunctionKey(shell, scan, prefix, key)) {
-      return kStartAgain;
+    const uint8_t ch = lowerCase(static_cast<uint8_t>(bios));
+    if (ch == 'x') {
+      showUpperPrefix(shell);
+      continue;
     }
+    if (ch == 'c') {
+      showLowerPrefix(shell);
+      continue;
+    }
+    KeyWord key = 0;
+    if (ch != 0)
+      key = characterKey(scan, ch, prefix);
+    else if (takeFunctionKey(shell, scan, prefix, key))
+      return kStartAgain;
     if (profile.consumeKey && profile.consumeKey(shell, key)) return kStartAgain;
     return finishKey(shell, key);
   }

@@ -180,10 +180,10 @@ inline std::string unifiedDiff(const std::string& expected, const std::string& a
   while (i < n || j < m) {
     if (i < n && j < m && a[i] == b[j]) {
       script.push_back({' ', a[i], i++, j++});
-    } else if (j < m && (i == n || common[i][j + 1] >= common[i + 1][j])) {
-      script.push_back({'+', b[j], i, j++});
-    } else {
+    } else if (i < n && (j == m || common[i + 1][j] >= common[i][j + 1])) {
       script.push_back({'-', a[i], i++, j});
+    } else {
+      script.push_back({'+', b[j], i, j++});
     }
   }
   constexpr size_t kContext = 3;
