@@ -392,6 +392,10 @@ void requestFullRedraw(ScreenRenderer& r) {
   r.cursorShown = -1;
 }
 
+void ringBell(ScreenRenderer& r) {
+  r.bellPending = true;
+}
+
 int renderFrame(ScreenRenderer& r, const Frame& frame) {
   const int rows = std::min(frame.rows, r.terminalRows);
   const int columns = std::min(frame.columns, r.terminalColumns);
@@ -402,6 +406,8 @@ int renderFrame(ScreenRenderer& r, const Frame& frame) {
     drawChanges(r, frame, rows, columns);
   }
   placeCursor(r, frame, rows, columns);
+  if (r.bellPending) put(r.out, r.caps.bel);
+  r.bellPending = false;
   flush(r.out);
   return r.out.error;
 }

@@ -79,6 +79,7 @@ struct ScreenRenderer {
   int cursorRow = -1;                     // the terminal's cursor; -1 unknown
   int cursorColumn = -1;
   int cursorShown = -1;  // -1 unknown, 0 hidden, 1 shown
+  bool bellPending = false;
   OutputBuffer out;
 };
 
@@ -87,6 +88,8 @@ void initRenderer(ScreenRenderer& renderer, int fd, const TerminalCaps& caps, in
 // A new terminal size: the next frame is drawn whole.
 void resizeRenderer(ScreenRenderer& renderer, int terminalRows, int terminalColumns);
 void requestFullRedraw(ScreenRenderer& renderer);
+// The speaker beeped: the terminal's bell goes out with the next frame.
+void ringBell(ScreenRenderer& renderer);
 // Draws frame; returns 0 or the errno of a failed write.
 int renderFrame(ScreenRenderer& renderer, const Frame& frame);
 

@@ -11,6 +11,8 @@
 #include "host/face_like_frame.h"
 #include "host/pty_pair.h"
 #include "platform/machine.h"
+#include "platform/pc.h"
+#include "platform/regs.h"
 
 namespace host {
 namespace {
@@ -187,6 +189,19 @@ TEST_F(RendererOnPty, AChangeRewritesOnlyItsNeighbourhood) {
   }
 }
 
+TEST_F(RendererOnPty, TheBellGoesOutWithTheNextFrame) {
+  start(loadTerminalCaps("xterm-256color", nullptr));
+  Frame frame = faceLikeFrame();
+  render(frame);
+  ringBell(renderer);
+  ringBell(renderer);  // two beeps before a frame is drawn are one bell
+  EXPECT_EQ(render(frame), "\x07");
+  EXPECT_EQ(render(frame), "");
+  ringBell(renderer);
+  frame.at(6, 40).ch = '5';
+  EXPECT_EQ(render(frame), "\x1b[7;41H5\x1b[7;13H\x07");
+}
+
 TEST_F(RendererOnPty, ALargerTerminalIsClearedAroundTheFrameOnRedraw) {
   start(loadTerminalCaps("xterm-256color", nullptr), 30, 100);
   Terminal terminal(30, 100);
@@ -330,6 +345,37 @@ TEST(MachineFrame, SecondPageAndBrightBackgrounds) {
   EXPECT_EQ(f.model, AttributeModel::colourBrightBackground);
   EXPECT_EQ(f.cursorRow, 24);
   EXPECT_EQ(f.cursorColumn, 5);
+}
+
+// The stand-in PC's own BIOS keeps the fields the frame is read from.
+TEST(MachineFrame, WhatTheBiosSetsIsWhatIsRead) {
+  platform::Pc pc;
+  platform::Regs r;
+  r.ax = 0x0200;  // set cursor: page 0, row 6, column 12
+  r.dx = 0x060C;
+  pc.machine.intr(0x10, r);
+  pc.machine.write8(0xB800, 2 * 80, 0xC9);
+  Frame f;
+  readMachineFrame(pc.machine, f);
+  EXPECT_EQ(f.model, AttributeModel::colourBlink);
+  EXPECT_EQ(f.at(1, 0), (Cell{0xC9, 0x07}));
+  EXPECT_EQ(f.at(24, 79), (Cell{' ', 0x07})) << "a mode set blanks the screen on 07h";
+  EXPECT_EQ(f.cursorRow, 6);
+  EXPECT_EQ(f.cursorColumn, 12);
+  EXPECT_TRUE(f.cursorVisible);
+  r.ax = 0x0100;  // cursor shape 2000h: hidden
+  r.cx = 0x2000;
+  pc.machine.intr(0x10, r);
+  readMachineFrame(pc.machine, f);
+  EXPECT_FALSE(f.cursorVisible);
+
+  platform::PcConfig mda;
+  mda.video = platform::VideoAdapterKind::mda;
+  platform::Pc mono(mda);
+  mono.machine.write8(0xB000, 1, 0x70);
+  readMachineFrame(mono.machine, f);
+  EXPECT_EQ(f.model, AttributeModel::monochrome);
+  EXPECT_EQ(f.at(0, 0).attr, 0x70);
 }
 
 }  // namespace
