@@ -4,7 +4,6 @@
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
-#include <numeric>
 
 namespace host {
 
@@ -27,29 +26,33 @@ void repairWideBoundary(GridCell* cells, int cols, int col) {
   }
 }
 
-void initScreen(std::vector<GridCell>& cells, std::vector<int>& rowSlot, int rows, int cols) {
-  cells.assign(static_cast<size_t>(rows) * cols, GridCell{});
-  rowSlot.resize(rows);
-  std::iota(rowSlot.begin(), rowSlot.end(), 0);
+// Row r of a fresh screen starts at slot r.
+void mapRowsInOrder(std::vector<GridCell>& cells, std::vector<GridCell*>& rowStart, int rows,
+                    int cols) {
+  rowStart.resize(rows);
+  for (int row = 0; row < rows; ++row) {
+    rowStart[row] = cells.data() + static_cast<size_t>(row) * cols;
+  }
 }
 
 }  // namespace
 
 CellGrid::CellGrid(int rows, int cols) : rows_(rows), cols_(cols) {
   assert(rows > 0 && cols > 0 && "a screen has at least one cell");
-  for (Screen& screen : screens_) initScreen(screen.cells, screen.rowSlot, rows, cols);
+  for (Screen& screen : screens_) {
+    screen.cells.assign(static_cast<size_t>(rows) * cols, GridCell{});
+    mapRowsInOrder(screen.cells, screen.rowStart, rows, cols);
+  }
   damage_.assign(rows, DamageSpan{});
   damageAll();
 }
 
 const GridCell* CellGrid::rowCells(int row) const {
-  const Screen& screen = screens_[active_];
-  return screen.cells.data() + static_cast<size_t>(screen.rowSlot[row]) * cols_;
+  return screens_[active_].rowStart[row];
 }
 
 GridCell* CellGrid::mutableRow(int row) {
-  Screen& screen = screens_[active_];
-  return screen.cells.data() + static_cast<size_t>(screen.rowSlot[row]) * cols_;
+  return screens_[active_].rowStart[row];
 }
 
 void CellGrid::damage(int row, int begin, int end) {
@@ -83,17 +86,27 @@ CellRect CellGrid::clip(CellRect rect) const {
   return rect;
 }
 
-void CellGrid::put(int row, int col, const GridCell& cell) {
+void CellGrid::putGlyph(int row, int col, const uint32_t* chars, int width, const CellAttr& attr) {
   if (row < 0 || row >= rows_ || col < 0 || col >= cols_) return;
   GridCell* cells = mutableRow(row);
-  cells[col] = cell;
+  GridCell& target = cells[col];
+  const bool narrowOverNarrow = width == 1 && target.width == 1;
+  // Field by field into the cell: no temporary cell to copy.
+  int i = 0;
+  for (; i < kCellChars && chars[i] != 0; ++i) target.chars[i] = chars[i];
+  for (; i < kCellChars; ++i) target.chars[i] = 0;
+  target.attr = attr;
+  target.width = static_cast<uint8_t>(width == 2 ? 2 : 1);
+  if (narrowOverNarrow) {  // nothing wide before or after: no repair
+    damage(row, col, col + 1);
+    return;
+  }
   int end = col + 1;
-  if (cell.width == 2 && end < cols_) {
-    GridCell tail;
+  if (width == 2 && end < cols_) {
+    GridCell& tail = cells[end++];
     tail.chars = {};
-    tail.attr = cell.attr;
+    tail.attr = attr;
     tail.width = 0;
-    cells[end++] = tail;
   }
   repairWideBoundary(cells, cols_, col);
   repairWideBoundary(cells, cols_, end);
@@ -102,7 +115,8 @@ void CellGrid::put(int row, int col, const GridCell& cell) {
 
 void CellGrid::blankRow(int row, int left, int right, const CellAttr& blank) {
   GridCell* cells = mutableRow(row);
-  std::fill(cells + left, cells + right, blankCell(blank));
+  const GridCell blankOne = blankCell(blank);
+  for (int col = left; col < right; ++col) cells[col] = blankOne;
   repairWideBoundary(cells, cols_, left);
   repairWideBoundary(cells, cols_, right);
   damage(row, std::max(left - 1, 0), std::min(right + 1, cols_));
@@ -133,7 +147,7 @@ void CellGrid::move(CellRect dest, CellRect src) {
 
 // Whole-width rows: the row map turns, the rows that come in at the far edge are blanked.
 void CellGrid::scrollRows(CellRect rect, int downward, const CellAttr& blank) {
-  std::vector<int>& slots = screens_[active_].rowSlot;
+  std::vector<GridCell*>& slots = screens_[active_].rowStart;
   const auto first = slots.begin() + rect.top;
   const auto last = slots.begin() + rect.bottom;
   const int count = std::abs(downward);
@@ -215,15 +229,13 @@ void CellGrid::resizeScreen(Screen& screen, int rows, int cols, int dropTop) con
   std::vector<GridCell> cells(static_cast<size_t>(rows) * cols, GridCell{});
   const int keepCols = std::min(cols, cols_);
   for (int row = 0; row < rows && row + dropTop < rows_; ++row) {
-    const GridCell* from =
-        screen.cells.data() + static_cast<size_t>(screen.rowSlot[row + dropTop]) * cols_;
+    const GridCell* from = screen.rowStart[row + dropTop];
     GridCell* to = cells.data() + static_cast<size_t>(row) * cols;
     std::copy(from, from + keepCols, to);
     repairWideBoundary(to, cols, keepCols);
   }
   screen.cells = std::move(cells);
-  screen.rowSlot.resize(rows);
-  std::iota(screen.rowSlot.begin(), screen.rowSlot.end(), 0);
+  mapRowsInOrder(screen.cells, screen.rowStart, rows, cols);
 }
 
 int CellGrid::resize(int rows, int cols) {

@@ -5,9 +5,10 @@
 // Invariants:
 // - The grid is rows x cols cells on each of two screens (the normal one and the alternate one
 //   full-screen programs switch to); exactly one is active and all reads and writes go to it.
-// - A screen keeps its rows in storage slots and maps each screen row to a slot (rowSlot is a
-//   permutation of 0..rows-1). Scrolling whole-width rows rotates that map and blanks the
-//   recycled slots: the other cells never move.
+// - A screen keeps its rows in storage slots and maps each screen row to the start of a slot
+//   (rowStart is a permutation of the slots). Scrolling whole-width rows rotates that map and
+//   blanks the recycled slots: the other cells never move. (The map points into the grid's
+//   own storage, so a grid is moved, never copied.)
 // - A cell holds up to kCellChars codepoints (a base character and combining marks, NUL-ended
 //   when shorter); an erased cell holds one space. A wide character occupies its cell (width 2)
 //   and the one to its right (width 0, no codepoints).
@@ -80,6 +81,10 @@ struct GridCursor {
 class CellGrid {
  public:
   CellGrid(int rows, int cols);
+  CellGrid(const CellGrid&) = delete;
+  CellGrid& operator=(const CellGrid&) = delete;
+  CellGrid(CellGrid&&) = default;
+  CellGrid& operator=(CellGrid&&) = default;
 
   int rows() const { return rows_; }
   int cols() const { return cols_; }
@@ -88,7 +93,9 @@ class CellGrid {
   // The cols cells of one screen row, left to right.
   const GridCell* rowCells(int row) const;
 
-  void put(int row, int col, const GridCell& cell);
+  // One character as the parser delivers it: its codepoints, NUL-ended (the first kCellChars
+  // are kept), width 1 or 2.
+  void putGlyph(int row, int col, const uint32_t* chars, int width, const CellAttr& attr);
   // Blanks the rectangle with the attributes given (the pen's colours, as terminals erase).
   void erase(CellRect rect, const CellAttr& blank);
   // Moves the rectangle's contents up (downward > 0) or down (downward < 0) by that many rows
@@ -119,8 +126,8 @@ class CellGrid {
 
  private:
   struct Screen {
-    std::vector<GridCell> cells;  // slot-major: slot s holds cells [s * cols, (s + 1) * cols)
-    std::vector<int> rowSlot;     // screen row -> slot
+    std::vector<GridCell> cells;      // slot s holds cells [s * cols, (s + 1) * cols)
+    std::vector<GridCell*> rowStart;  // screen row -> its slot's first cell
   };
 
   GridCell* mutableRow(int row);

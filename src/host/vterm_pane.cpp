@@ -54,12 +54,7 @@ void appendUtf8(std::string& out, char32_t c) {
 struct VtermPane::Callbacks {
   static int putglyph(VTermGlyphInfo* info, VTermPos pos, void* user) {
     VtermPane& pane = paneOf(user);
-    GridCell cell;
-    cell.chars = {};
-    for (int i = 0; i < kCellChars && info->chars[i] != 0; ++i) cell.chars[i] = info->chars[i];
-    cell.attr = pane.pen_;
-    cell.width = static_cast<uint8_t>(info->width == 2 ? 2 : 1);
-    pane.grid_.put(pos.row, pos.col, cell);
+    pane.grid_.putGlyph(pos.row, pos.col, info->chars, info->width, pane.pen_);
     return 1;
   }
 
@@ -193,8 +188,17 @@ VtermPane::~VtermPane() {
   vterm_free(vterm_);
 }
 
+// libvterm 0.1 decodes a run of text into an array on the stack, four bytes per input byte,
+// so one unbounded write can overflow the stack: it is given bounded pieces (it keeps any
+// sequence or character cut at a piece's end for the next one).
+constexpr size_t kFeedPieceBytes = 4096;
+
 void VtermPane::feed(std::string_view bytes) {
-  if (!bytes.empty()) vterm_input_write(vterm_, bytes.data(), bytes.size());
+  while (!bytes.empty()) {
+    const std::string_view piece = bytes.substr(0, kFeedPieceBytes);
+    vterm_input_write(vterm_, piece.data(), piece.size());
+    bytes.remove_prefix(piece.size());
+  }
 }
 
 void VtermPane::resize(int rows, int cols) {

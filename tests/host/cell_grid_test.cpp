@@ -59,10 +59,14 @@ CellAttr background(uint8_t index) {
   return {{}, {ColorKind::indexed, index, 0, 0, 0}, 0};
 }
 
-GridCell narrow(char32_t ch) {
-  GridCell cell;
-  cell.chars = {ch};
-  return cell;
+void putNarrow(CellGrid& grid, int row, int col, char32_t ch) {
+  const uint32_t chars[2] = {ch, 0};
+  grid.putGlyph(row, col, chars, 1, {});
+}
+
+void putWide(CellGrid& grid, int row, int col) {
+  const uint32_t chars[2] = {0x4E2D, 0};
+  grid.putGlyph(row, col, chars, 2, {});
 }
 
 std::string describe(const CellRect& r, int down, int right) {
@@ -107,7 +111,7 @@ TEST(CellGrid, AgreesWithTheNaiveScreenUnderRandomEdits) {
         const int row = static_cast<int>(random() % kRows);
         const int col = static_cast<int>(random() % kCols);
         const char32_t ch = U'a' + static_cast<char32_t>(random() % 26);
-        grid.put(row, col, narrow(ch));
+        putNarrow(grid, row, col, ch);
         ref.marks[row][col] = {ch, 0};
         break;
       }
@@ -140,7 +144,7 @@ TEST(CellGrid, AgreesWithTheNaiveScreenUnderRandomEdits) {
 
 TEST(CellGrid, ScrollingWholeRowsBlanksWhatComesIn) {
   CellGrid grid(5, 4);
-  for (int row = 0; row < 5; ++row) grid.put(row, 0, narrow(U'0' + row));
+  for (int row = 0; row < 5; ++row) putNarrow(grid, row, 0, U'0' + row);
   grid.scroll({0, 0, 5, 4}, 2, 0, background(9));
   const char32_t expected[5] = {U'2', U'3', U'4', U' ', U' '};
   for (int row = 0; row < 5; ++row) EXPECT_EQ(grid.cell(row, 0).chars[0], expected[row]) << row;
@@ -153,10 +157,10 @@ TEST(CellGrid, ScrollingWholeRowsBlanksWhatComesIn) {
 
 TEST(CellGrid, TheAlternateScreenHasItsOwnCells) {
   CellGrid grid(3, 3);
-  grid.put(1, 1, narrow(U'n'));
+  putNarrow(grid, 1, 1, U'n');
   grid.useAlternateScreen(true);
   EXPECT_EQ(grid.cell(1, 1).chars[0], U' ');
-  grid.put(1, 1, narrow(U'a'));
+  putNarrow(grid, 1, 1, U'a');
   grid.scroll({0, 0, 3, 3}, 1, 0, {});
   grid.useAlternateScreen(false);
   EXPECT_EQ(grid.cell(1, 1).chars[0], U'n');
@@ -164,15 +168,13 @@ TEST(CellGrid, TheAlternateScreenHasItsOwnCells) {
 
 TEST(CellGrid, ErasingHalfAWideCharacterBlanksTheOtherHalf) {
   CellGrid grid(1, 6);
-  GridCell wide = narrow(U'\u4e2d');
-  wide.width = 2;
-  grid.put(0, 2, wide);
+  putWide(grid, 0, 2);
   ASSERT_EQ(grid.cell(0, 3).width, 0);
   grid.erase({0, 3, 1, 6}, {});
   EXPECT_EQ(grid.cell(0, 2).chars[0], U' ');
   EXPECT_EQ(grid.cell(0, 2).width, 1);
 
-  grid.put(0, 0, wide);
+  putWide(grid, 0, 0);
   grid.resize(1, 1);  // the right edge cuts it
   EXPECT_EQ(grid.cell(0, 0).width, 1);
 }

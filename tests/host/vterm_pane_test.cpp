@@ -145,6 +145,19 @@ TEST(VtermPane, ScrollingAThousandLinesKeepsTheLastOnes) {
   }
 }
 
+TEST(VtermPane, OneHugeFeedIsParsedWhole) {
+  VtermPane pane(25, 80);
+  std::string text;
+  for (int i = 0; text.size() < (8u << 20); ++i) {
+    text += std::string(60, static_cast<char>('a' + i % 26));
+    text += "\r\n";
+  }
+  text += "last";
+  pane.feed(text);
+  EXPECT_EQ(pane.rowText(24), "last");
+  EXPECT_EQ(pane.rowText(23).size(), 60u);
+}
+
 TEST(VtermPane, LongLinesWrapAndScroll) {
   VtermPane pane(3, 10);
   pane.feed("0123456789abcdefghijKLMNO");
