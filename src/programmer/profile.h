@@ -29,6 +29,7 @@ inline constexpr shell::Profile kTavpProfile{
     .monoWindowTo = 0x07,
     .monoAdaptsTape = true,
     .defaultTapeFile = "TAVP.TAP",
+    .tape = shell::kProgrammerTape,
     .programSteps = kProgramSteps,
     .hotkeyScan = 0x19,
     .checkWord = 0x033C,

@@ -25,6 +25,32 @@ struct DisplayField {
   bool keepsRawText;        // the decimal calculators keep rawNumberText
 };
 
+// Columns of the tape window image (column 0 is its left border).
+struct TapeLayout {
+  int lastColumn;        // last column scrolled and blanked; key names end here
+  int dotLeaderEnd;      // dot leaders of a line without key name end here
+  int pointColumn;       // where the "." (or the end) of a result lands
+  int floatPointColumn;  // the same in float mode
+  bool separateSign;     // the programmer's calculator prints its signs itself
+};
+
+// The tape columns of the programs: the programmer's window is 27 columns wide and prints its
+// signs itself; the decimal calculators' windows are 30 wide and carry the sign in the texts.
+inline constexpr TapeLayout kProgrammerTape{
+    .lastColumn = 24,
+    .dotLeaderEnd = 22,
+    .pointColumn = 16,
+    .floatPointColumn = 12,
+    .separateSign = true,
+};
+inline constexpr TapeLayout kDecimalTape{
+    .lastColumn = 27,
+    .dotLeaderEnd = 24,
+    .pointColumn = 15,
+    .floatPointColumn = 15,
+    .separateSign = false,
+};
+
 // How nextKey treats a key pressed while a Shift key is held.
 enum class HeldShiftRule {
   refuseWithBeep,  // the key is refused (programmer's, financial)
@@ -63,6 +89,7 @@ struct Profile {
 
   // Tape and program files.
   const char* defaultTapeFile;  // "TAVP.TAP"
+  TapeLayout tape;              // window width is 80 - tapeLeftColumn
   int programSteps;
 
   // Start-up and residence.

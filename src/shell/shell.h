@@ -10,7 +10,9 @@
 #include "shell/key_input.h"
 #include "shell/popup_frame.h"
 #include "shell/profile.h"
+#include "shell/program_file.h"
 #include "shell/screen.h"
+#include "shell/tape.h"
 #include "shell/windows.h"
 
 namespace shell {
@@ -30,6 +32,8 @@ struct Shell {
   KeyInputState keys;
   PopupFrameHooks frame;
   DosFiles files;
+  TapeState tape;
+  ProgramFileState programFile;
 
   bool running = false;       // a keystroke program runs (cleared by R/S and showError)
   bool programEntry = false;  // the calculator is in program-entry mode

@@ -1,0 +1,445 @@
+#include "shell/program_file.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "shell/dos_io.h"
+#include "shell/image_draw.h"
+#include "shell/key_input.h"
+#include "shell/shell.h"
+#include "shell/tape.h"
+
+namespace shell {
+namespace {
+
+constexpr uint8_t kCarriageReturn = 0x0D;
+constexpr uint8_t kLineFeed = 0x0A;
+constexpr int kCommentFirstColumn = 2;
+constexpr int kCommentLastColumn = 37;      // a loaded comment row wraps after this column
+constexpr int kCommentEditLastColumn = 36;  // the editor wraps after this column
+constexpr uint8_t kEsc = 0x1B;
+constexpr uint8_t kEnter = 0x0D;
+constexpr uint8_t kBackspace = 0x08;
+constexpr int kFileNameRow = 3;
+constexpr int kFileNameColumn = 13;
+constexpr int kMessageRow = 3;
+constexpr int kReadChunk = 128;
+constexpr char kTemporarySuffix[] = ".$$$";
+
+// The name a stored word is written as: the name of the key record of its canonical key;
+// nullptr when there is no record or the record has no name (it could not be read back).
+const char* wordName(const Shell& shell, KeyWord word) {
+  const CalculatorHooks& hooks = shell.calculator;
+  const KeyWord key =
+      hooks.canonicalKey != nullptr ? hooks.canonicalKey(hooks.context, word) : word;
+  if (hooks.keyTable == nullptr) return nullptr;
+  for (const KeyRecord* record = hooks.keyTable; record->key != 0; ++record) {
+    if (record->key != key) continue;
+    if (record->name == nullptr || record->name[0] == '\0') return nullptr;
+    return record->name;
+  }
+  return nullptr;
+}
+
+ReadEvent storeEvent(const ProgramFileReader& reader) {
+  ReadEvent event;
+  event.kind = ReadEventKind::storeName;
+  event.name = reader.name;
+  event.step = reader.step;
+  event.word = reader.word;
+  return event;
+}
+
+// Ends the word in progress: an event when it can be stored; the next word of the line.
+ReadEvent endWord(ProgramFileReader& reader) {
+  if (reader.nameLength == 0) return {};
+  reader.name[reader.nameLength] = '\0';
+  const bool usable = !reader.nameUnusable && reader.word < reader.wordsPerStep;
+  const ReadEvent event = usable ? storeEvent(reader) : ReadEvent{};
+  ++reader.word;
+  reader.nameLength = 0;
+  reader.nameUnusable = false;
+  return event;
+}
+
+void appendNameByte(ProgramFileReader& reader, uint8_t byte) {
+  if (byte == 0) reader.nameUnusable = true;
+  if (reader.nameLength == kMaxKeyNameLength) {
+    reader.nameUnusable = true;
+    return;
+  }
+  reader.name[reader.nameLength++] = static_cast<char>(byte);
+}
+
+void nextCommentRow(ProgramFileReader& reader) {
+  reader.column = kCommentFirstColumn;
+  if (++reader.row > kCommentLines) reader.section = ReadSection::program;
+}
+
+ReadEvent readCommentByte(ProgramFileReader& reader, uint8_t byte) {
+  if (byte == '|') return {};
+  if (byte == kCarriageReturn) {
+    reader.dropLineFeed = true;
+    nextCommentRow(reader);
+    return {};
+  }
+  ReadEvent event;
+  event.kind = ReadEventKind::showComment;
+  event.row = reader.row;
+  event.column = reader.column;
+  event.ch = byte;
+  if (++reader.column > kCommentLastColumn) nextCommentRow(reader);
+  return event;
+}
+
+ReadEvent readStepByte(ProgramFileReader& reader, uint8_t byte) {
+  if (byte == kEndMark) return finishProgramFile(reader);
+  if (byte == ' ') return endWord(reader);
+  if (byte != kCarriageReturn) {
+    appendNameByte(reader, byte);
+    return {};
+  }
+  const ReadEvent event = endWord(reader);
+  reader.dropLineFeed = true;
+  reader.word = 0;
+  if (++reader.step > reader.steps) reader.section = ReadSection::done;
+  return event;
+}
+
+void parkCursor(Shell& shell) {
+  const CalculatorHooks& hooks = shell.calculator;
+  if (hooks.parkCursor != nullptr) hooks.parkCursor(hooks.context, shell);
+}
+
+ProgramMemoryView programMemory(Shell& shell) {
+  const CalculatorHooks& hooks = shell.calculator;
+  assert(hooks.programMemory != nullptr && "the calculator shows its program memory");
+  const ProgramMemoryView memory = hooks.programMemory(hooks.context);
+  assert(memory.wordsPerStep <= kMaxWordsPerStep && "a step holds at most three words");
+  return memory;
+}
+
+void putScreenChar(Shell& shell, int row, int column, uint8_t ch) {
+  const char shown[2] = {static_cast<char>(ch), '\0'};
+  putText(shell, shown, row, column, 0);
+}
+
+// The tape file shares the one DOS handle: closed while a program file is in use.
+bool setTapeFileAside(Shell& shell) {
+  if (!shell.tape.tapeFileOpen) return false;
+  closeTapeFile(shell);
+  return true;
+}
+
+void takeTapeFileBack(Shell& shell, bool wasOpen) {
+  if (wasOpen && shell.tape.tapeFileOn) openTapeFile(shell);
+}
+
+ScreenImage fileNameBox(Shell& shell) {
+  return {shell.programFile.fileNameBox, kFileNameBoxPlace.rows(), kFileNameBoxPlace.columns()};
+}
+
+ScreenImage messageBox(Shell& shell) {
+  return {shell.programFile.messageBox, kFileNotFoundBoxPlace.rows(),
+          kFileNotFoundBoxPlace.columns()};
+}
+
+ScreenImage commentsBox(Shell& shell) {
+  return {shell.programFile.commentsBox, kCommentsBoxPlace.rows(), kCommentsBoxPlace.columns()};
+}
+
+// A one-line message box, removed by Esc (other keys are ignored).
+void showMessage(Shell& shell, const char* text) {
+  const ScreenImage box = messageBox(shell);
+  drawTitledBox(box, nullptr, nullptr);
+  const int length = static_cast<int>(std::strlen(text));
+  const int column = 1 + (box.columns - 2 - length) / 2;
+  putImageText(box, text, 1, column, 0);
+  showModalBox(shell, box, kFileNotFoundBoxPlace);
+  setCursor(shell, kMessageRow, kFileNotFoundBoxPlace.left + column + length);
+  while (readBiosChar(shell) != kEsc) {
+  }
+  removeModalBox(shell, box, kFileNotFoundBoxPlace);
+}
+
+void showFileNameField(Shell& shell, const char* name, int length) {
+  char blanks[kFileNameFieldCells + 1];
+  std::memset(blanks, ' ', kFileNameFieldCells);
+  blanks[kFileNameFieldCells] = '\0';
+  putText(shell, blanks, kFileNameRow, kFileNameColumn, 0);
+  const int shown = length < kFileNameFieldCells ? length : kFileNameFieldCells;
+  putText(shell, name + (length - shown), kFileNameRow, kFileNameColumn, 0);
+  setCursor(shell, kFileNameRow, kFileNameColumn + shown);
+}
+
+// --- Comments ---
+
+int nextCommentRow(int row) {
+  return row % kCommentLines + 1;
+}
+
+// The comments editor of a save: characters go into the comment buffer at the cursor.
+void editComments(Shell& shell) {
+  uint8_t(&comments)[kCommentLines][kCommentLineSize] = shell.programFile.comments;
+  std::memset(comments, 0, sizeof comments);
+  int row = 1;
+  int column = kCommentFirstColumn;
+  for (;;) {
+    setCursor(shell, row, column);
+    const uint8_t ch = readBiosChar(shell);
+    if (ch == kEsc) return;
+    if (ch == kEnter) {
+      row = nextCommentRow(row);
+      column = kCommentFirstColumn;
+      continue;
+    }
+    if (ch == kBackspace) {
+      if (column > kCommentFirstColumn) {
+        --column;
+      } else if (row > 1) {
+        --row;
+      }
+      continue;
+    }
+    comments[row - 1][column - kCommentFirstColumn] = ch;
+    putScreenChar(shell, row, column, ch);
+    if (++column > kCommentEditLastColumn) {
+      column = kCommentFirstColumn;
+      row = nextCommentRow(row);
+    }
+  }
+}
+
+void showComments(Shell& shell, const char* topTitle, const char* bottomTitle) {
+  const ScreenImage box = commentsBox(shell);
+  drawTitledBox(box, topTitle, bottomTitle);
+  showCommentsBox(shell, box);
+}
+
+// --- Writing ---
+
+// Writes the bytes unless an earlier write failed; false from the first failure on.
+bool writeAll(Shell& shell, bool ok, const uint8_t* bytes, int count) {
+  return ok && writeBytes(shell, bytes, count) == 0;
+}
+
+bool writeCommentLines(Shell& shell) {
+  bool ok = true;
+  for (const uint8_t(&comment)[kCommentLineSize] : shell.programFile.comments) {
+    uint8_t line[kCommentLineSize + 3];
+    int length = 0;
+    line[length++] = '|';
+    for (uint8_t ch : comment) {
+      if (ch != 0) line[length++] = ch;
+    }
+    line[length++] = '\r';
+    line[length++] = '\n';
+    ok = writeAll(shell, ok, line, length);
+  }
+  return ok;
+}
+
+bool writeProgramLines(Shell& shell) {
+  const ProgramMemoryView memory = programMemory(shell);
+  bool ok = true;
+  for (int step = 1; step <= memory.steps && ok; ++step) {
+    char line[kStepLineSize];
+    const int length = formatStepLine(shell, memory, step, line);
+    ok = writeAll(shell, ok, reinterpret_cast<const uint8_t*>(line), length);
+  }
+  return ok;
+}
+
+// The temporary file beside the target: its name with ".$$$" appended.
+void temporaryName(const char* target, char (&name)[kFileNameLength + sizeof kTemporarySuffix]) {
+  const size_t length = std::strlen(target);
+  std::memcpy(name, target, length);
+  std::memcpy(name + length, kTemporarySuffix, sizeof kTemporarySuffix);
+}
+
+// Writes the open temporary file to its end and closes it; true when every byte went out.
+bool writeProgramFile(Shell& shell) {
+  bool ok = writeCommentLines(shell);
+  ok = ok && writeProgramLines(shell);
+  ok = writeAll(shell, ok, &kEndMark, 1);
+  const bool closed = closeFile(shell) == 0;
+  return ok && closed;
+}
+
+// --- Reading ---
+
+void takeEvent(Shell& shell, const ReadEvent& event) {
+  switch (event.kind) {
+    case ReadEventKind::none:
+      return;
+    case ReadEventKind::showComment:
+      putScreenChar(shell, event.row, event.column, event.ch);
+      return;
+    case ReadEventKind::storeName: {
+      const CalculatorHooks& hooks = shell.calculator;
+      if (hooks.storeNamedKey != nullptr) {
+        hooks.storeNamedKey(hooks.context, shell, event.name, event.step, event.word);
+      }
+      return;
+    }
+  }
+}
+
+void clearSteps(const ProgramMemoryView& memory) {
+  const int words = memory.steps * memory.wordsPerStep;
+  std::memset(memory.words + memory.wordsPerStep, 0, sizeof(uint16_t) * words);
+}
+
+// Reads the open program file to its end mark or its end; a read failure ends it too.
+void readProgramFile(Shell& shell) {
+  const ProgramMemoryView memory = programMemory(shell);
+  clearSteps(memory);
+  ProgramFileReader reader = startProgramFileReader(memory.steps, memory.wordsPerStep);
+  uint8_t chunk[kReadChunk];
+  while (reader.section != ReadSection::done) {
+    const int count = readBytes(shell, chunk, kReadChunk);
+    if (count <= 0) {
+      takeEvent(shell, finishProgramFile(reader));
+      return;
+    }
+    for (int i = 0; i < count && reader.section != ReadSection::done; ++i) {
+      takeEvent(shell, readProgramByte(reader, chunk[i]));
+    }
+  }
+}
+
+}  // namespace
+
+int formatStepLine(const Shell& shell, const ProgramMemoryView& memory, int step,
+                   char (&line)[kStepLineSize]) {
+  assert(memory.wordsPerStep <= kMaxWordsPerStep && "a step line holds at most three names");
+  int length = 0;
+  const uint16_t* words = memory.words + step * memory.wordsPerStep;
+  for (int j = 0; j < memory.wordsPerStep; ++j) {
+    if (words[j] == 0) continue;
+    const char* name = wordName(shell, words[j]);
+    if (name == nullptr) continue;
+    const size_t nameLength = std::strlen(name);
+    if (nameLength > kMaxKeyNameLength) continue;  // no key name is that long; it could not load
+    std::memcpy(line + length, name, nameLength);
+    length += static_cast<int>(nameLength);
+    line[length++] = ' ';
+  }
+  line[length++] = '\r';
+  line[length++] = '\n';
+  return length;
+}
+
+ProgramFileReader startProgramFileReader(int steps, int wordsPerStep) {
+  ProgramFileReader reader;
+  reader.steps = steps;
+  reader.wordsPerStep = wordsPerStep;
+  if (steps < 1) reader.section = ReadSection::done;
+  return reader;
+}
+
+ReadEvent readProgramByte(ProgramFileReader& reader, uint8_t byte) {
+  if (reader.dropLineFeed) {
+    reader.dropLineFeed = false;
+    if (byte == kLineFeed) return {};
+  }
+  switch (reader.section) {
+    case ReadSection::comments:
+      return readCommentByte(reader, byte);
+    case ReadSection::program:
+      return readStepByte(reader, byte);
+    case ReadSection::done:
+      return {};
+  }
+  return {};
+}
+
+ReadEvent finishProgramFile(ProgramFileReader& reader) {
+  const bool inProgram = reader.section == ReadSection::program;
+  reader.section = ReadSection::done;
+  return inProgram ? endWord(reader) : ReadEvent{};
+}
+
+void installProgramFiles(Shell& shell) {
+  bindFunctionKey(shell, 6, {loadProgram, false});
+  bindFunctionKey(shell, 7, {saveProgram, false});
+}
+
+int askFileName(Shell& shell, char (&name)[kFileNameLength + 1]) {
+  const ScreenImage box = fileNameBox(shell);
+  drawTitledBox(box, "Enter File Name", nullptr);
+  showModalBox(shell, box, kFileNameBoxPlace);
+  int length = 0;
+  name[0] = '\0';
+  setCursor(shell, kFileNameRow, kFileNameColumn);
+  int result = 0;
+  for (;;) {
+    const uint8_t ch = readBiosChar(shell);
+    if (ch == kEnter || ch == kEsc) {
+      result = ch == kEsc ? 1 : 0;
+      break;
+    }
+    if (ch == kBackspace) {
+      if (length > 0) name[--length] = '\0';
+    } else if (ch != 0 && length < kFileNameLength) {
+      name[length++] = static_cast<char>(ch);
+      name[length] = '\0';
+    }
+    showFileNameField(shell, name, length);
+  }
+  removeModalBox(shell, box, kFileNameBoxPlace);
+  parkCursor(shell);
+  return result;
+}
+
+void saveProgram(Shell& shell) {
+  const bool tapeWasOpen = setTapeFileAside(shell);
+  char(&target)[kFileNameLength + 1] = shell.programFile.fileName;
+  if (askFileName(shell, target) == 0) {
+    char temporary[kFileNameLength + sizeof kTemporarySuffix];
+    temporaryName(target, temporary);
+    bool saved = false;
+    if (target[0] != '\0' && createFile(shell, temporary) == 0) {
+      showComments(shell, "Enter Program Comments", "Press Esc to Continue");
+      editComments(shell);
+      removeCommentsBox(shell);
+      parkCursor(shell);
+      saved = writeProgramFile(shell) && renameFile(shell, temporary, target) == 0;
+      if (!saved) deleteFile(shell, temporary);
+    }
+    if (!saved) showMessage(shell, "Cannot save file: Press Esc");
+    parkCursor(shell);
+  }
+  takeTapeFileBack(shell, tapeWasOpen);
+}
+
+void loadProgram(Shell& shell) {
+  const bool tapeWasOpen = setTapeFileAside(shell);
+  char(&name)[kFileNameLength + 1] = shell.programFile.fileName;
+  for (;;) {
+    if (askFileName(shell, name) != 0) {
+      takeTapeFileBack(shell, tapeWasOpen);
+      return;
+    }
+    if (openReadOnly(shell, name) == 0) break;
+    showMessage(shell, "File not Found: Press Esc");
+  }
+  showComments(shell, "Program Comments", "Press Esc to Remove");
+  readProgramFile(shell);
+  closeFile(shell);
+  parkCursor(shell);
+  takeTapeFileBack(shell, tapeWasOpen);
+}
+
+void clearProgramMemory(Shell& shell) {
+  if (!shell.programEntry) return;
+  const ProgramMemoryView memory = programMemory(shell);
+  for (int step = 1; step <= memory.steps; ++step) {
+    std::memcpy(memory.words + step * memory.wordsPerStep, memory.emptyStep,
+                sizeof(uint16_t) * memory.wordsPerStep);
+  }
+  const CalculatorHooks& hooks = shell.calculator;
+  if (hooks.resetProgramPointer != nullptr) hooks.resetProgramPointer(hooks.context);
+}
+
+}  // namespace shell

@@ -1,0 +1,160 @@
+// The program-file format without the disk: step lines as written, and what the reader makes
+// of well-formed and damaged files.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/machine.h"
+#include "shell/program_file.h"
+#include "shell/shell.h"
+#include "shell/tape_fixture.h"
+
+namespace shell {
+namespace {
+
+using testing::TestCalculator;
+
+constexpr const Profile& kProfile = testing::kProgrammerProfile;
+
+struct StepLineCase {
+  const char* id;
+  uint16_t key;
+  uint16_t argument;
+  const char* line;
+};
+
+TEST(ProgramFileFormat, StepLinesNameEveryWordThatHasANamedRecord) {
+  const StepLineCase cases[] = {
+      {"line-1 cleared step", testing::kRtn, 0, "Rtn \r\n"},
+      {"line-2 digit argument by its face key", testing::kGsb, 0x35, "Gsb 5 \r\n"},
+      {"line-3 empty step", 0, 0, "\r\n"},
+      {"line-4 argument only", 0, testing::kPlus, "+ \r\n"},
+      {"line-5 key without record", 0x1234, testing::kPlus, "+ \r\n"},
+      {"line-6 record without name", testing::kShowHex, 0x35, "5 \r\n"},
+      {"line-7 CP437 name", testing::kSquareRoot, 0, "\xFB \r\n"},
+      {"line-8 hexadecimal digit", testing::kSto, testing::kHexA, "Sto A \r\n"},
+  };
+  platform::Machine machine;
+  TestCalculator calc;
+  Shell shell(machine, kProfile, calc.hooks);
+  for (const StepLineCase& c : cases) {
+    calc.setStep(9, c.key, c.argument);
+    char line[kStepLineSize];
+    const int length = formatStepLine(shell, calc.hooks.programMemory(&calc), 9, line);
+    EXPECT_EQ(std::string(line, length), c.line) << c.id;
+  }
+}
+
+// Runs a whole file through the reader: the comment rows as shown and the stores asked for,
+// as "step.word=name" separated by blanks.
+struct ReadResult {
+  std::string rows[kCommentLines];
+  std::string stores;
+};
+
+ReadResult readAll(const std::string& bytes, int steps = 202, int words = 2) {
+  ReadResult result;
+  ProgramFileReader reader = startProgramFileReader(steps, words);
+  auto take = [&](const ReadEvent& event) {
+    if (event.kind == ReadEventKind::showComment) {
+      std::string& row = result.rows[event.row - 1];
+      if (static_cast<int>(row.size()) != event.column - 2) row += "<gap>";
+      row += static_cast<char>(event.ch);
+    }
+    if (event.kind == ReadEventKind::storeName) {
+      if (!result.stores.empty()) result.stores += ' ';
+      result.stores +=
+          std::to_string(event.step) + "." + std::to_string(event.word) + "=" + event.name;
+    }
+  };
+  for (char ch : bytes) {
+    if (reader.section == ReadSection::done) break;
+    take(readProgramByte(reader, static_cast<uint8_t>(ch)));
+  }
+  take(finishProgramFile(reader));
+  return result;
+}
+
+struct ReadCase {
+  const char* id;
+  std::string bytes;
+  const char* rows[kCommentLines];
+  const char* stores;
+  int steps = 202;
+};
+
+const std::string kNoComments = "|\r\n|\r\n|\r\n";
+
+TEST(ProgramFileFormat, ReaderTakesWhatItCanFromWellFormedAndDamagedFiles) {
+  const ReadCase cases[] = {
+      {"read-1 own file",
+       "|ab\r\n|\r\n|c d\r\nRtn \r\nGsb 5 \r\n\x1a",
+       {"ab", "", "c d"},
+       "1.0=Rtn 2.0=Gsb 2.1=5"},
+      {"read-2 no trailing blanks",
+       kNoComments + "Gsb 5\r\nRtn\r\n",
+       {"", "", ""},
+       "1.0=Gsb 1.1=5 2.0=Rtn"},
+      {"read-3 no end mark, no last line end", kNoComments + "\r\nRtn", {"", "", ""}, "2.0=Rtn"},
+      {"read-4 end mark ends the reading",
+       kNoComments + "Rtn \r\n\x1aGsb \r\n",
+       {"", "", ""},
+       "1.0=Rtn"},
+      {"read-5 end mark ends a word", kNoComments + "Gsb 5\x1a", {"", "", ""}, "1.0=Gsb 1.1=5"},
+      {"read-6 overlong word keeps its place",
+       kNoComments + "ABCDEFGHIJ 5 \r\n",
+       {"", "", ""},
+       "1.1=5"},
+      {"read-7 nine characters still go to the lookup",
+       kNoComments + "ABCDEFGHI \r\n",
+       {"", "", ""},
+       "1.0=ABCDEFGHI"},
+      {"read-8 words beyond W",
+       kNoComments + "Gsb 5 Rtn Rtn \r\nRtn \r\n",
+       {"", "", ""},
+       "1.0=Gsb 1.1=5 2.0=Rtn"},
+      {"read-9 lines beyond N", kNoComments + "a \r\nb \r\nc \r\n", {"", "", ""}, "1.0=a 2.0=b", 2},
+      {"read-10 CR without LF", "|x\r|y\r|z\rRtn \rGsb \r", {"x", "y", "z"}, "1.0=Rtn 2.0=Gsb"},
+      {"read-11 extra blanks are no words",
+       kNoComments + "  Gsb   5 \r\n",
+       {"", "", ""},
+       "1.0=Gsb 1.1=5"},
+      {"read-12 NUL inside a word",
+       kNoComments + std::string("R\0tn 5 \r\n", 8),
+       {"", "", ""},
+       "1.1=5"},
+      {"read-13 bars skipped anywhere in the comments",
+       "|a|b\r\n||\r\n|\r\nRtn \r\n",
+       {"ab", "", ""},
+       "1.0=Rtn"},
+      {"read-14 empty file", "", {"", "", ""}, ""},
+      {"read-15 file ends inside the comments", "|only", {"only", "", ""}, ""},
+      {"read-16 overlong comment wraps after column 37",
+       "|" + std::string(40, 'x') + "\r\n|y\r\nRtn \r\n",
+       {"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", "xxxx", "y"},
+       "1.0=Rtn"},
+      {"read-17 step lines of an empty step",
+       kNoComments + "\r\n\r\n5 \r\n",
+       {"", "", ""},
+       "3.0=5"},
+  };
+  for (const ReadCase& c : cases) {
+    const ReadResult result = readAll(c.bytes, c.steps);
+    for (int row = 0; row < kCommentLines; ++row) {
+      EXPECT_EQ(result.rows[row], c.rows[row]) << c.id << " row " << row + 1;
+    }
+    EXPECT_EQ(result.stores, c.stores) << c.id;
+  }
+}
+
+TEST(ProgramFileFormat, ReaderStopsOnceEveryStepIsRead) {
+  ProgramFileReader reader = startProgramFileReader(1, 2);
+  const std::string bytes = kNoComments + "Rtn \r\n";
+  for (char ch : bytes) readProgramByte(reader, static_cast<uint8_t>(ch));
+  EXPECT_EQ(reader.section, ReadSection::done);
+  EXPECT_EQ(readProgramByte(reader, 'x').kind, ReadEventKind::none);
+  EXPECT_EQ(finishProgramFile(reader).kind, ReadEventKind::none);
+}
+
+}  // namespace
+}  // namespace shell
