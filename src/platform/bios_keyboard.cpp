@@ -255,7 +255,7 @@ void peekKeystroke(Machine& m, Regs& r) {
   if (bufferEmpty(m)) {
     const bool flag = m.interruptsEnabled();
     m.sti();
-    m.waitForEvent(WaitFor::input);
+    m.waitForEvent(WaitFor::poll);
     m.restoreInterruptFlag(flag);
   }
   r.zero = bufferEmpty(m);
@@ -276,6 +276,12 @@ void keyboardService(Machine& m, Regs& r) {
 }
 
 }  // namespace
+
+bool peekKeystroke(const Machine& machine, uint16_t& keystroke) {
+  if (bufferEmpty(machine)) return false;
+  keystroke = machine.read16(bda::kSegment, head(machine));
+  return true;
+}
 
 bool putKeystroke(Machine& machine, uint16_t keystroke) {
   const uint16_t at = tail(machine);

@@ -20,9 +20,10 @@
 // - INT 16h 00h waits through the machine's event pump with interrupts enabled. When the pump
 //   reports that nothing will ever come, it returns 011Bh (Esc) without touching the buffer,
 //   so a program waiting for a key when a script has ended sees a deterministic Esc.
-// - INT 16h 01h on an empty buffer gives the event pump one wait before answering: a
-//   program that polls the keyboard is exactly a program waiting for the outside world. With
-//   a key in the buffer it answers at once. 02h never waits.
+// - INT 16h 01h on an empty buffer lets in what has arrived (a poll of the event pump) but
+//   does not wait: a program that polls between work goes on at full speed, and one that
+//   polls while it has nothing to do waits for the machine's next event itself. With a key
+//   in the buffer it answers at once. 02h never waits.
 #include <cstdint>
 
 #include "platform/machine.h"
@@ -33,6 +34,10 @@ inline constexpr uint16_t kEscKeystroke = 0x011B;
 
 // Installs INT 09h and INT 16h and sets the keyboard fields of the BIOS data area.
 void installKeyboardBios(Machine& machine);
+
+// The keystroke at the head of the BIOS buffer, without waiting and without removing it;
+// false when the buffer is empty.
+bool peekKeystroke(const Machine& machine, uint16_t& keystroke);
 
 // Appends a keystroke word to the BIOS buffer as the keyboard handler does; false when full.
 bool putKeystroke(Machine& machine, uint16_t keystroke);

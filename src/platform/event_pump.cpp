@@ -63,6 +63,7 @@ void ScriptedSource::addStep(std::initializer_list<Event> events) {
 }
 
 bool ScriptedSource::waitForEvents(Pc& pc, WaitFor what) {
+  if (what == WaitFor::poll) return true;
   if (what == WaitFor::time && options_.timeWaits == TimeWaits::instant) {
     deliverTick(pc);
     return true;

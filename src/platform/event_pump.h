@@ -21,6 +21,8 @@
 // - WhenDry::exhausted: the wait returns false; the BIOS key wait then answers Esc (011Bh).
 // Either way, after dryWaitLimit waits past the end the program is stopped with a message on
 // standard error: a test that keeps waiting fails instead of hanging.
+// A poll takes no step of the timeline: scripted keys arrive only when the system's code
+// waits for them.
 // TimeWaits::instant gives every time wait a tick at once without touching the timeline (the
 // batch runner: nothing waits, so `pause` takes no time).
 #include <cstdint>

@@ -42,8 +42,10 @@ using PortWriter = std::function<void(uint16_t port, uint8_t value)>;
 using InterruptCheck = std::function<void(Machine&)>;
 
 // What a waiter waits for: input (keys, mouse) or time (timer ticks). A source that hands out
-// ticks only on demand gives them to time waits.
-enum class WaitFor { input, time };
+// ticks only on demand gives them to time waits. A poll waits for nothing: it lets in what
+// has arrived already, for code that only looks whether a key was pressed while it works
+// (DOS's Ctrl-C check, a running keystroke program).
+enum class WaitFor { input, time, poll };
 using EventPump = std::function<bool(Machine&, WaitFor)>;
 
 class Machine {

@@ -146,7 +146,9 @@ Reading readKeystroke(Shell& shell) {
     const uint8_t held = shiftState(shell);
     if (!waiting) {
       showHeldPrefix(shell, held);
-      continue;
+      // The poll above does not wait: the machine waits here until a key, a Shift key or
+      // the mouse changes something. When nothing ever will, the BIOS read below gives Esc.
+      if (shell.machine.waitForEvent(platform::WaitFor::input)) continue;
     }
     const KeyWord bios = readBiosKey(shell);
     const bool oneShiftHeld = held == kRightShiftHeld || held == kLeftShiftHeld;

@@ -194,18 +194,24 @@ TEST(KeyboardBios, WaitWithNothingToComeAnswersEsc) {
   EXPECT_EQ(keyboard(scripted.machine, 0x0000).ax, kEscKeystroke);
 }
 
-TEST(KeyboardBios, PeekOnAnEmptyBufferGivesThePumpOneWait) {
+TEST(KeyboardBios, PeekPollsThePumpWithoutWaiting) {
   Pc pc;
   ScriptedSource script;
-  script.ticks(1).scanCodes({0x1E, 0x9E});
+  script.scanCodes({0x1E, 0x9E});
   pc.setEventSource(&script);
-  EXPECT_TRUE(keyboard(pc.machine, 0x0100).zero) << "the first wait brought only a tick";
-  Regs second = keyboard(pc.machine, 0x0100);
-  EXPECT_FALSE(second.zero);
-  EXPECT_EQ(second.ax, 0x1E61);
-  EXPECT_TRUE(script.finished());
-  EXPECT_FALSE(keyboard(pc.machine, 0x0100).zero) << "a waiting key needs no wait";
-  EXPECT_EQ(script.dryWaits(), 0);
+  std::vector<WaitFor> asked;
+  pc.machine.setEventPump([&](Machine&, WaitFor what) {
+    asked.push_back(what);
+    return script.waitForEvents(pc, what);
+  });
+  EXPECT_TRUE(keyboard(pc.machine, 0x0100).zero) << "a poll takes no scripted keystroke";
+  EXPECT_EQ(asked, std::vector<WaitFor>{WaitFor::poll});
+  EXPECT_FALSE(script.finished());
+  ASSERT_TRUE(pc.machine.waitForEvent(WaitFor::input));
+  Regs peek = keyboard(pc.machine, 0x0100);
+  EXPECT_FALSE(peek.zero);
+  EXPECT_EQ(peek.ax, 0x1E61);
+  EXPECT_EQ(asked.size(), 2u) << "a waiting key needs no poll";
 }
 
 TEST(KeyboardBios, WaitTakesKeysHeldWhileInterruptsWereOff) {
