@@ -57,6 +57,7 @@ class Timeline : public platform::EventSource {
   bool finished() const { return steps_.empty(); }
 
   bool waitForEvents(platform::Pc& pc, platform::WaitFor what) override {
+    if (what == platform::WaitFor::poll) return true;  // steps come only to real waits
     if (what == platform::WaitFor::time) {
       platform::deliverTick(pc);
       return true;
