@@ -57,7 +57,7 @@ TerminalCaps ansiFallback() {
   caps.cnorm = "\x1b[?25h";
   caps.el = "\x1b[K";
   caps.ed = "\x1b[J";
-  caps.bel = "\x07";
+  caps.bel.assign(1, '\x07');
   caps.colors = 8;
   return caps;
 }
@@ -87,7 +87,7 @@ bool readDatabase(const char* term, TerminalCaps& caps) {
   if (tigetflag(const_cast<char*>("RGB")) > 0 && caps.colors >= (1 << 24)) caps.colors = 1 << 24;
   del_curterm(cur_term);
   if (caps.cup.empty()) caps.cup = kAnsiCursorAddress;
-  if (caps.bel.empty()) caps.bel = "\x07";
+  if (caps.bel.empty()) caps.bel.assign(1, '\x07');
   caps.fromDatabase = true;
   return true;
 }
