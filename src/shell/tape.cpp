@@ -292,6 +292,7 @@ void tapeChar(Shell& shell, uint8_t ch) {
   TapeState& tape = shell.tape;
   if (tape.printerOn) printChar(shell, ch == kDotLeader ? ' ' : ch);
   if (tape.tapeFileOpen) writeTapeBytes(shell, &ch, 1);
+  if (tape.listener) tape.listener(tape.listenerContext, ch);
 }
 
 void scrollTape(Shell& shell) {

@@ -36,6 +36,10 @@ struct TapeState {
   bool tapeFileOn = false;
   bool tapeFileOpen = false;                  // during a pop-up only
   char tapeFileName[kTapeFileNameSize] = {};  // empty: the profile's default
+  // A third output that receives every character of the record as the tape file would,
+  // whatever the switches say (batch mode prints the tape with it). Unset: none.
+  void (*listener)(void* context, uint8_t ch) = nullptr;
+  void* listenerContext = nullptr;
 };
 
 // At start-up: draws the tape window image and registers it with the windows, binds F2..F5,

@@ -1,0 +1,45 @@
+#pragma once
+// Batch mode: a key script run headless through the calculator's real path. Each key enters
+// the machine's keyboard as a keystroke (or, for a raw word, the keyboard buffer), nextKey
+// and the calculator read it as typed, the Face is drawn into video memory and the tape
+// records every step; the tape's lines go to standard output, decoded from CP437 to UTF-8
+// and ended with "\n". Nothing waits: time waits get their ticks at once.
+//
+// Invariants:
+// - The whole script is checked before any key runs; an unknown token runs nothing.
+// - Script keys are typed only when the calculator waits for a key, never into a running
+//   program's look at the keyboard, so a program started by the script runs until it stops.
+// - When the script has ended the session ends as by OFF (Esc, and OFF's Z key should a
+//   window or program-entry mode hold Esc); a session that ends while keys remain is popped
+//   up again for them.
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "host/batch_keys.h"
+#include "platform/pc.h"
+#include "shell/shell.h"
+
+namespace host {
+
+inline constexpr long long kBatchRunLimit = 10'000'000;  // keys of a program still running
+
+struct BatchRun {
+  std::string_view programName;  // "tavp", for messages
+  bool screen = false;           // print the final Face after the tape
+  std::FILE* out = stdout;
+  std::FILE* err = stderr;
+};
+
+// Reads the script (a file name; empty or "-": standard input), checks it and runs it.
+// Returns the exit status: 0, 2 for a script that cannot be read or names an unknown key,
+// 3 for a program still running after kBatchRunLimit keys.
+int runBatch(platform::Pc& pc, shell::Shell& shell, const std::string& scriptFile,
+             const std::function<void()>& session, const BatchRun& run);
+
+// The same for a script already in memory.
+int runBatchText(platform::Pc& pc, shell::Shell& shell, std::string_view script,
+                 const std::function<void()>& session, const BatchRun& run);
+
+}  // namespace host

@@ -1,0 +1,101 @@
+#include "host/batch_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "shell/key_input.h"
+#include "shell/tape.h"
+#include "support/shell_rig.h"
+
+namespace host {
+namespace {
+
+// Output of a run, caught in temporary files.
+struct Captured {
+  Captured() : out(std::tmpfile()), err(std::tmpfile()) {}
+  ~Captured() {
+    std::fclose(out);
+    std::fclose(err);
+  }
+  static std::string text(std::FILE* f) {
+    std::fflush(f);
+    std::rewind(f);
+    std::string all;
+    for (int c; (c = std::fgetc(f)) != EOF;) all += static_cast<char>(c);
+    return all;
+  }
+  std::FILE* out;
+  std::FILE* err;
+};
+
+// A calculator that only records each key it reads on the tape, until OFF.
+struct RecordingSession {
+  shell::Shell& shell;
+  int sessions = 0;
+  void operator()() {
+    ++sessions;
+    if (!shell::enterPopupFrame(shell)) return;
+    for (;;) {
+      const shell::KeyWord key = shell::nextKey(shell);
+      if (key == shell::kOffKey) break;
+      shell::tapeLine(shell, key, false, false);
+    }
+    shell::exitPopupFrame(shell);
+  }
+};
+
+struct BatchRig : rig::ShellRig {
+  BatchRig() { shell::installTape(shell); }
+  int run(const char* script, bool screen = false) {
+    return runBatchText(pc, shell, script, std::ref(session), {"tavp", screen, io.out, io.err});
+  }
+  Captured io;
+  RecordingSession session{shell};
+};
+
+TEST(BatchRunner, KeysGoThroughTheKeyboardAndTheTapeGoesToStandardOutput) {
+  BatchRig r;
+  ASSERT_EQ(r.run("Sto # a comment\nSL x\xE2\x86\x94y"), 0);
+  const std::string out = Captured::text(r.io.out);
+  EXPECT_NE(out.find("Sto\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("SL\n"), std::string::npos) << "an upper function typed with its prefix";
+  EXPECT_NE(out.find("x\xE2\x86\x94y\n"), std::string::npos) << "CP437 names come back as UTF-8";
+  EXPECT_EQ(out.find('\r'), std::string::npos) << "lines end with a newline only";
+  EXPECT_NE(out.find("\xC2\xB7"), std::string::npos) << "dot leaders decoded";
+  EXPECT_EQ(r.session.sessions, 1) << "the end of the script ended the session as by OFF";
+  EXPECT_EQ(Captured::text(r.io.err), "");
+}
+
+TEST(BatchRunner, AnUnknownTokenRunsNothing) {
+  BatchRig r;
+  EXPECT_EQ(r.run("Sto\n\nSto Nonsense"), 2);
+  EXPECT_EQ(Captured::text(r.io.err), "tavp: line 3: unknown key 'Nonsense'\n");
+  EXPECT_EQ(Captured::text(r.io.out), "");
+  EXPECT_EQ(r.session.sessions, 0);
+}
+
+TEST(BatchRunner, KeysLeftAfterOffPopTheCalculatorUpAgain) {
+  BatchRig r;
+  ASSERT_EQ(r.run("Sto <Esc> Rcl"), 0);
+  EXPECT_EQ(r.session.sessions, 2);
+  const std::string out = Captured::text(r.io.out);
+  EXPECT_LT(out.find("Sto"), out.find("Rcl"));
+}
+
+TEST(BatchRunner, TheScreenOptionPrintsTheFaceAfterTheTape) {
+  BatchRig r;
+  ASSERT_EQ(r.run("Sto", true), 0);
+  const std::string out = Captured::text(r.io.out);
+  const size_t face = out.find("F1 for Help");
+  ASSERT_NE(face, std::string::npos);
+  EXPECT_LT(out.find("Sto"), face);
+  int lines = 0;
+  for (size_t at = out.find("Sto\n") + 4; at < out.size(); ++at) lines += out[at] == '\n';
+  EXPECT_EQ(lines, 25);
+  EXPECT_EQ(out.find(" \n"), std::string::npos) << "trailing blanks removed";
+}
+
+}  // namespace
+}  // namespace host
