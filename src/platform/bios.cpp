@@ -1,6 +1,7 @@
 #include "platform/bios.h"
 
 #include "platform/bios_data_area.h"
+#include "platform/bios_disk.h"
 #include "platform/bios_keyboard.h"
 #include "platform/bios_timer.h"
 #include "platform/bios_video.h"
@@ -33,6 +34,7 @@ void installBios(Machine& machine, PcDevices& devices, const PcConfig& config) {
   machine.setVector(0x1B, nothing);
   installTimerBios(machine);
   installKeyboardBios(machine);
+  installDiskBios(machine);
   installVideoBios(machine, devices.video);
 }
 

@@ -34,6 +34,9 @@ struct Shell {
   DosFiles files;
   TapeState tape;
   ProgramFileState programFile;
+  // The resident kernel serving this program, for the frame's export hook; null when the
+  // program runs once.
+  void* residentKernel = nullptr;
 
   bool running = false;       // a keystroke program runs (cleared by R/S and showError)
   bool programEntry = false;  // the calculator is in program-entry mode
