@@ -14,6 +14,7 @@
 //   complement mode), and no integer word changes.
 // - 0 <= window.number <= 7 and -64 <= window.scrollOffset <= 64.
 // - entry.text holds entry.digitCount typed digits ("0"-"9", "A"-"F"), NUL-terminated.
+#include "programmer/float_registers.h"
 #include "programmer/word.h"
 
 namespace programmer {
@@ -72,6 +73,9 @@ struct CalculatorState {
   bool stackLift = false;  // a newly typed number first lifts the stack
   EntryState entry;
   WindowState window;
+
+  // Float mode: its own registers, decimals and entry (never converted to or from words).
+  FloatState floats;
 };
 
 inline WordFormat wordFormat(const CalculatorState& s) {
