@@ -55,17 +55,6 @@ GridCell* CellGrid::mutableRow(int row) {
   return screens_[active_].rowStart[row];
 }
 
-void CellGrid::damage(int row, int begin, int end) {
-  DamageSpan& span = damage_[row];
-  if (span.empty()) {
-    span = {begin, end};
-  } else {
-    span.begin = std::min(span.begin, begin);
-    span.end = std::max(span.end, end);
-  }
-  anyDamage_ = true;
-}
-
 void CellGrid::damageAll() {
   std::fill(damage_.begin(), damage_.end(), DamageSpan{0, cols_});
   anyDamage_ = true;
@@ -73,7 +62,7 @@ void CellGrid::damageAll() {
 }
 
 void CellGrid::clearDamage() {
-  std::fill(damage_.begin(), damage_.end(), DamageSpan{});
+  std::fill(damage_.begin(), damage_.end(), DamageSpan{cols_, 0});
   anyDamage_ = false;
   cursorDamaged_ = false;
 }
@@ -86,21 +75,15 @@ CellRect CellGrid::clip(CellRect rect) const {
   return rect;
 }
 
-void CellGrid::putGlyph(int row, int col, const uint32_t* chars, int width, const CellAttr& attr) {
-  if (row < 0 || row >= rows_ || col < 0 || col >= cols_) return;
+void CellGrid::putComposedOrWide(int row, int col, const uint32_t* chars, int width,
+                                 const CellAttr& attr) {
   GridCell* cells = mutableRow(row);
   GridCell& target = cells[col];
-  const bool narrowOverNarrow = width == 1 && target.width == 1;
-  // Field by field into the cell: no temporary cell to copy.
   int i = 0;
   for (; i < kCellChars && chars[i] != 0; ++i) target.chars[i] = chars[i];
   for (; i < kCellChars; ++i) target.chars[i] = 0;
   target.attr = attr;
   target.width = static_cast<uint8_t>(width == 2 ? 2 : 1);
-  if (narrowOverNarrow) {  // nothing wide before or after: no repair
-    damage(row, col, col + 1);
-    return;
-  }
   int end = col + 1;
   if (width == 2 && end < cols_) {
     GridCell& tail = cells[end++];

@@ -16,6 +16,7 @@
 //   touched; damage says nothing about which slot holds the row. Cursor moves and visibility
 //   changes set cursorDamaged. Nothing clears damage but clearDamage.
 // - The cursor is always inside the grid.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -65,7 +66,8 @@ struct CellRect {
 };
 
 // Columns [begin, end) of one screen row changed since the last clearDamage; empty when
-// begin >= end.
+// begin >= end (an undamaged row holds begin = cols, end = 0, so damage only takes the
+// minimum and maximum).
 struct DamageSpan {
   int begin = 0;
   int end = 0;
@@ -95,7 +97,22 @@ class CellGrid {
 
   // One character as the parser delivers it: its codepoints, NUL-ended (the first kCellChars
   // are kept), width 1 or 2.
-  void putGlyph(int row, int col, const uint32_t* chars, int width, const CellAttr& attr);
+  void putGlyph(int row, int col, const uint32_t* chars, int width, const CellAttr& attr) {
+    if (static_cast<unsigned>(row) >= static_cast<unsigned>(rows_) ||
+        static_cast<unsigned>(col) >= static_cast<unsigned>(cols_)) {
+      return;
+    }
+    GridCell& target = screens_[active_].rowStart[row][col];
+    if (width != 1 || target.width != 1 || chars[1] != 0) {
+      putComposedOrWide(row, col, chars, width, attr);
+      return;
+    }
+    // The common case, a plain character over a plain character, inline: it runs for almost
+    // every byte the application writes.
+    target.chars = {chars[0]};
+    target.attr = attr;
+    damage(row, col, col + 1);
+  }
   // Blanks the rectangle with the attributes given (the pen's colours, as terminals erase).
   void erase(CellRect rect, const CellAttr& blank);
   // Moves the rectangle's contents up (downward > 0) or down (downward < 0) by that many rows
@@ -131,7 +148,13 @@ class CellGrid {
   };
 
   GridCell* mutableRow(int row);
-  void damage(int row, int begin, int end);
+  void putComposedOrWide(int row, int col, const uint32_t* chars, int width, const CellAttr& attr);
+  void damage(int row, int begin, int end) {
+    DamageSpan& span = damage_[row];
+    span.begin = std::min(span.begin, begin);
+    span.end = std::max(span.end, end);
+    anyDamage_ = true;
+  }
   void damageAll();
   void blankRow(int row, int left, int right, const CellAttr& blank);
   void scrollRows(CellRect rect, int downward, const CellAttr& blank);
