@@ -40,6 +40,7 @@ class VtermPane {
   VtermPane& operator=(const VtermPane&) = delete;
 
   void feed(std::string_view bytes);
+  // The screen's new size (the application learns it from PtyProcess::resize).
   void resize(int rows, int cols);
 
   const CellGrid& grid() const { return grid_; }
@@ -53,7 +54,7 @@ class VtermPane {
   // Bells rung since the last call.
   int takeBells() { return std::exchange(bells_, 0); }
 
-  struct Callbacks;
+  struct Callbacks;  // libvterm's state callbacks, in the .cpp
 
  private:
   CellAttr blank() const { return {pen_.fg, pen_.bg, 0}; }
