@@ -57,9 +57,8 @@ void Machine::callFar(FarAddress address, Regs& regs) {
   const size_t index = (address.offset - kFirstHandlerOffset) / kHandlerStride;
   if ((address.offset - kFirstHandlerOffset) % kHandlerStride != 0 || index >= handlers_.size())
     return;
-  // Copy: the handler may register further handlers, which can move the table.
-  InterruptHandler handler = handlers_[index];
-  handler(*this, regs);
+  // The table is a deque: a handler that registers further handlers keeps its own place.
+  handlers_[index](*this, regs);
 }
 
 void Machine::mapPorts(uint16_t first, uint16_t last, PortReader reader, PortWriter writer) {

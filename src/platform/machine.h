@@ -17,6 +17,7 @@
 //   an event pump it returns false at once: nothing will ever arrive.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -100,7 +101,7 @@ class Machine {
   };
 
   std::unique_ptr<uint8_t[]> memory_;
-  std::vector<InterruptHandler> handlers_;
+  std::deque<InterruptHandler> handlers_;
   std::vector<PortRange> ports_;
   bool interruptsEnabled_ = true;
   InterruptCheck interruptCheck_;
