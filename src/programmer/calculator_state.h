@@ -14,6 +14,8 @@
 //   complement mode), and no integer word changes.
 // - 0 <= window.number <= 7 and -64 <= window.scrollOffset <= 64.
 // - entry.text holds entry.digitCount typed digits ("0"-"9", "A"-"F"), NUL-terminated.
+#include <cstdint>
+
 #include "programmer/float_registers.h"
 #include "programmer/word.h"
 
@@ -57,6 +59,41 @@ struct WindowState {
   bool resetRequest = false;
 };
 
+// ---- Key loop and keystroke programming ----
+//
+// Invariants:
+// - program.steps[0] never holds a key; 0 <= program.pointer <= kLastStep.
+// - A step word of 0 is empty; a cleared program holds RTN (9071h) with argument 0 in steps
+//   1..kLastStep.
+// - 0 <= program.returnDepth <= kReturnStackDepth; returns[0..returnDepth) are step numbers of
+//   the GSB steps to come back after, oldest first.
+
+inline constexpr int kProgramStepCount = 203;  // steps 0..202
+inline constexpr int kLastStep = kProgramStepCount - 1;
+inline constexpr int kStepWords = 2;
+inline constexpr int kKeyWord = 0;       // the key of a step
+inline constexpr int kArgumentWord = 1;  // the label or register key typed after it
+inline constexpr int kReturnStackDepth = 4;
+
+struct ProgramState {
+  uint16_t steps[kProgramStepCount][kStepWords] = {};
+  int pointer = 0;
+  int returns[kReturnStackDepth] = {};
+  int returnDepth = 0;
+  bool stopAfterStep = false;  // a key was pressed during a run: stop once this step is done
+  bool stoppedByKey = false;   // the run was stopped so; the next typed key is the one pressed
+  bool keyStoppedRun = false;  // the key read last from the keyboard is the one that stopped it
+  bool stepPending = false;    // keys of a fetched step are still on the key queue
+};
+
+// What one key cycle knows about the key it handles.
+struct KeyCycleState {
+  uint16_t lastKey = 0;  // the key that ended the last entry
+  bool digitsEntered = false;
+  int error = kNoError;
+  bool noTape = false;  // the function recorded itself, or must not be recorded
+};
+
 struct CalculatorState {
   int ws = 16;
   Complement complement = Complement::twos;
@@ -76,6 +113,10 @@ struct CalculatorState {
 
   // Float mode: its own registers, decimals and entry (never converted to or from words).
   FloatState floats;
+
+  // Key loop and keystroke programming.
+  KeyCycleState cycle;
+  ProgramState program;
 };
 
 inline WordFormat wordFormat(const CalculatorState& s) {

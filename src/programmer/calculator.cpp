@@ -1,0 +1,82 @@
+#include "programmer/calculator.h"
+
+#include <cassert>
+
+#include "programmer/base_display.h"
+#include "programmer/key_records.h"
+#include "programmer/normalize_key.h"
+#include "programmer/program_memory.h"
+#include "programmer/programming.h"
+#include "programmer/valid_keys.h"
+
+namespace programmer {
+namespace {
+
+static_assert(kProgramStepCount == kProgramSteps, "the profile and the program memory agree");
+
+Calculator& calculatorOf(void* context) {
+  return *static_cast<Calculator*>(context);
+}
+
+shell::CalculatorHooks calculatorHooks(Calculator* c) {
+  shell::CalculatorHooks h;
+  h.context = c;
+  h.normalizeKey = [](void*, shell::Shell& shell, shell::KeyWord key) {
+    const NormalizedKey n = normalizeKey(key);
+    shell.keys.lastKey = n.faceKey;
+    return n.result;
+  };
+  h.showAnnunciators = [](void* context, shell::Shell& shell) {
+    showAnnunciators(shell, calculatorOf(context).state);
+  };
+  h.parkCursor = [](void* context, shell::Shell& shell) {
+    parkCursor(shell, calculatorOf(context).state);
+  };
+  h.keyTable = kKeyRecords;
+  // A library function failed in float mode: the float stack is cleared and Error 0 shown.
+  h.onMathError = [](void* context, shell::Shell&) {
+    CalculatorState& s = calculatorOf(context).state;
+    FloatState& f = s.floating;
+    f.x = f.y = f.z = f.t = f.workingX = 0;
+    s.cycle.error = kErrorMath;
+  };
+  h.digitsEntered = [](void* context) { return calculatorOf(context).state.cycle.digitsEntered; };
+  return h;
+}
+
+}  // namespace
+
+Calculator::Calculator(platform::Machine& machine, const shell::Profile& profile)
+    : hooks(calculatorHooks(this)), shell(machine, profile, hooks) {
+  clearProgram(state.program);
+}
+
+KeySource keySource(Calculator& c) {
+  KeySource k;
+  k.context = &c;
+  k.readKey = [](void* context) { return readKey(calculatorOf(context)); };
+  k.queueKey = [](void* context, shell::KeyWord key) {
+    shell::queueKey(calculatorOf(context).shell, key);
+  };
+  k.isValidKey = [](void* context, shell::KeyWord key) {
+    return isValidKey(calculatorOf(context).state, key);
+  };
+  k.singleStep = [](void* context) { singleStep(calculatorOf(context)); };
+  return k;
+}
+
+void showCurrentX(Calculator& c) {
+  // The float display comes with the float mode's code; until then float mode is not reached.
+  assert(!c.state.floatMode && "the float display is not wired yet");
+  showX(c.shell, c.state);
+}
+
+void recordOnTape(Calculator& c, shell::KeyWord key, bool withEntry, bool withResult) {
+  // The tape is not wired yet.
+  (void)c;
+  (void)key;
+  (void)withEntry;
+  (void)withResult;
+}
+
+}  // namespace programmer

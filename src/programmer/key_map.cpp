@@ -1,0 +1,228 @@
+#include "programmer/key_map.h"
+
+#include <iterator>
+
+#include "programmer/arithmetic.h"
+#include "programmer/base_display.h"
+#include "programmer/key_words.h"
+#include "programmer/programming.h"
+#include "programmer/registers.h"
+#include "programmer/stack_keys.h"
+#include "programmer/valid_keys.h"
+#include "programmer/word_size.h"
+
+namespace programmer {
+namespace {
+
+using namespace keys;
+
+// Adapters from the engine's functions to one key function type.
+template <int (*F)(CalculatorState&)>
+int onState(Calculator& c, int) {
+  return F(c.state);
+}
+
+template <int (*F)(Calculator&)>
+int onCalculator(Calculator& c, int) {
+  return F(c);
+}
+
+int nothing(Calculator&, int) {
+  return kNoError;
+}
+
+int squareRootOfX(Calculator& c, int) {
+  return squareRootKey(c.shell, c.state);
+}
+
+// BSP and the PC Backspace key with no digit typed: CLx in the integer modes only.
+int backspace(Calculator& c, int) {
+  return c.state.floatMode ? kNoError : clearX(c.state);
+}
+
+int base(Calculator& c, int b) {
+  return setBase(c.shell, c.state, static_cast<Base>(b));
+}
+
+int showIn(Calculator& c, int b) {
+  return showInBase(c.shell, c.state, static_cast<Base>(b));
+}
+
+int complement(Calculator& c, int mode) {
+  return setComplement(c.state, static_cast<Complement>(mode));
+}
+
+int window(Calculator& c, int) {
+  return selectWindow(c.shell, c.state, keySource(c));
+}
+
+int scrollTowardBitZero(Calculator& c, int) {
+  return scrollRight(c.shell, c.state);
+}
+
+int scrollAwayFromBitZero(Calculator& c, int) {
+  return scrollLeft(c.shell, c.state);
+}
+
+int status(Calculator& c, int) {
+  return showStatus(c.shell, c.state);
+}
+
+int test(Calculator& c, int t) {
+  return testKey(c, static_cast<Test>(t));
+}
+
+int count(Calculator& c, int delta) {
+  return countKey(c, delta);
+}
+
+constexpr int arg(Base b) {
+  return static_cast<int>(b);
+}
+constexpr int arg(Complement m) {
+  return static_cast<int>(m);
+}
+constexpr int arg(Test t) {
+  return static_cast<int>(t);
+}
+
+using L = SavesLastX;
+using A = LiftAfter;
+using T = TapeRecord;
+constexpr bool kKept = true, kReset = false;        // the display window
+constexpr bool kSetsX = true, kKeepsTyped = false;  // X after the function
+
+const KeyAction kKeyActions[] = {
+    // Stack, arithmetic and entry keys. x saves LstX like +, - and /, so that LstX after it
+    // gives its operand back.
+    {kPlus, onState<add>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
+    {kMinus, onState<subtract>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
+    {kTimes, onState<multiply>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
+    {kDivide, onState<divide>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
+    {upper(k9), onState<remainder>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
+    {kComma, onState<changeSign>, 0, L::integerOnly, A::set, kReset, T::loop, kSetsX},
+    {lower(k8), onState<absoluteValue>, 0, L::yes, A::set, kReset, T::loop, kKeepsTyped},
+    {lower(kT), squareRootOfX, 0, L::yes, A::set, kReset, T::loop, kSetsX},
+    {lower(kY), nothing, 0, L::yes, A::set, kReset, T::loop, kKeepsTyped},  // 1/x
+    {kEnter, onState<enterNumber>, 0, L::no, A::clear, kReset, T::loop, kSetsX},
+    {lower(kG), onState<clearX>, 0, L::no, A::clear, kReset, T::loop, kSetsX},
+    {kG, backspace, 0, L::no, A::clear, kReset, T::loop, kSetsX},
+    {kBackspace, backspace, 0, L::no, A::clear, kReset, T::loop, kSetsX},
+    {kF, onState<exchangeXY>, 0, L::no, A::set, kReset, T::loop, kSetsX},
+    {kD, onState<rollDown>, 0, L::no, A::set, kReset, T::loop, kSetsX},
+    {lower(kD), onState<rollUp>, 0, L::no, A::set, kReset, T::loop, kSetsX},
+    {lower(kH), onState<recallLastX>, 0, L::no, A::keep, kReset, T::loop, kSetsX},
+    {kSto, onCalculator<storeKey>, 0, L::no, A::set, kKept, T::own, kSetsX},
+    {kRcl, onCalculator<recallKey>, 0, L::no, A::set, kReset, T::own, kSetsX},
+    {kIndirect, onCalculator<recallIndirectKey>, 0, L::no, A::keep, kReset, T::own, kSetsX},
+    {kIndex, onCalculator<recallIndexKey>, 0, L::no, A::keep, kReset, T::own, kSetsX},
+    {upper(kQ), onCalculator<exchangeIndirectKey>, 0, L::no, A::set, kReset, T::loop, kSetsX},
+    {upper(kW), onCalculator<exchangeIndexKey>, 0, L::no, A::set, kReset, T::loop, kSetsX},
+    {upper(kV), onState<setWordSize>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
+    {upper(kJ), complement, arg(Complement::ones), L::no, A::keep, kReset, T::loop, kSetsX},
+    {upper(kK), complement, arg(Complement::twos), L::no, A::keep, kReset, T::loop, kSetsX},
+    {upper(kL), complement, arg(Complement::unsignedMode), L::no, A::keep, kReset, T::loop, kSetsX},
+    {kE, base, arg(Base::hex), L::no, A::set, kReset, T::loop, kKeepsTyped},
+    {kR, base, arg(Base::dec), L::no, A::set, kReset, T::loop, kKeepsTyped},
+    {kT, base, arg(Base::oct), L::no, A::set, kReset, T::loop, kKeepsTyped},
+    {kY, base, arg(Base::bin), L::no, A::set, kReset, T::loop, kKeepsTyped},
+    {upper(kE), showIn, arg(Base::hex), L::no, A::keep, kReset, T::none, kKeepsTyped},
+    {upper(kR), showIn, arg(Base::dec), L::no, A::keep, kReset, T::none, kKeepsTyped},
+    {upper(kT), showIn, arg(Base::oct), L::no, A::keep, kReset, T::none, kKeepsTyped},
+    {upper(kY), showIn, arg(Base::bin), L::no, A::keep, kReset, T::none, kKeepsTyped},
+    {upper(kH), window, 0, L::no, A::keep, kReset, T::loop, kKeepsTyped},
+    {lower(kV), scrollTowardBitZero, 0, L::no, A::keep, kKept, T::loop, kKeepsTyped},
+    {lower(kB), scrollAwayFromBitZero, 0, L::no, A::keep, kKept, T::loop, kKeepsTyped},
+    {upper(kComma), status, 0, L::no, A::keep, kKept, T::loop, kKeepsTyped},
+
+    // Programming keys.
+    {kGsb, onCalculator<gsbKey>, 0, L::no, A::set, kKept, T::own, kSetsX},
+    {kGto, onCalculator<gtoKey>, 0, L::no, A::set, kKept, T::own, kKeepsTyped},
+    {kRtn, onCalculator<rtnKey>, 0, L::no, A::set, kKept, T::loop, kKeepsTyped},
+    {kLbl, onCalculator<lblKey>, 0, L::no, A::set, kKept, T::own, kKeepsTyped},
+    {lower(kE), count, -1, L::no, A::set, kKept, T::loop, kKeepsTyped},  // DSZ
+    {lower(kR), count, +1, L::no, A::set, kKept, T::loop, kKeepsTyped},  // ISZ
+    {lower(kJ), test, arg(Test::xLessEqualY), L::no, A::set, kKept, T::loop, kKeepsTyped},
+    {lower(kK), test, arg(Test::xLessThanZero), L::no, A::set, kKept, T::loop, kKeepsTyped},
+    {lower(kL), test, arg(Test::xGreaterThanY), L::no, A::set, kKept, T::loop, kKeepsTyped},
+    {lower(kSemicolon), test, arg(Test::xGreaterThanZero), L::no, A::set, kKept, T::loop,
+     kKeepsTyped},
+    {lower(kM), test, arg(Test::xNotEqualY), L::no, A::set, kKept, T::loop, kKeepsTyped},
+    {lower(kComma), test, arg(Test::xNotEqualZero), L::no, A::set, kKept, T::loop, kKeepsTyped},
+    {lower(kPeriod), test, arg(Test::xEqualY), L::no, A::set, kKept, T::loop, kKeepsTyped},
+    {lower(kSlash), test, arg(Test::xEqualZero), L::no, A::set, kKept, T::loop, kKeepsTyped},
+    {kRunStop, onCalculator<runStopKey>, 0, L::no, A::keep, kKept, T::loop, kSetsX},
+    {kBst, onCalculator<backStepKey>, 0, L::no, A::set, kKept, T::loop, kKeepsTyped},
+    {kProgramRun, onCalculator<programModeKey>, 0, L::no, A::keep, kKept, T::none, kKeepsTyped},
+    {lower(kF), onCalculator<pauseKey>, 0, L::no, A::keep, kKept, T::loop, kKeepsTyped},
+    // PGM clears the program only in program-entry mode; PRFX acts there only.
+    {kPgm, nothing, 0, L::no, A::set, kKept, T::loop, kKeepsTyped},
+    {upper(kF), onCalculator<clearRegistersKey>, 0, L::no, A::keep, kKept, T::loop, kKeepsTyped},
+    {kPrfx, nothing, 0, L::no, A::keep, kKept, T::loop, kKeepsTyped},
+
+    // Keys without a function: they end a number entry and redisplay.
+    {upper(kM), nothing, 0, L::no, A::keep, kKept, T::loop, kKeepsTyped},
+    {lower(k9), nothing, 0, L::no, A::keep, kReset, T::loop, kKeepsTyped},
+    {lower(k0), nothing, 0, L::no, A::keep, kReset, T::loop, kKeepsTyped},
+    {lower(kP), nothing, 0, L::no, A::keep, kReset, T::loop, kKeepsTyped},
+    {kAltF10, nothing, 0, L::no, A::keep, kReset, T::loop, kKeepsTyped},
+};
+
+constexpr const char* kBitOperations = "bit operations";
+constexpr const char* kFlags = "flags SF, CF, F?";
+constexpr const char* kFloatMode = "float mode";
+
+}  // namespace
+
+// Not wired yet: until their functions exist these keys act as keys without a function in
+// the modes given.
+const PendingKey kPendingKeys[] = {
+    {upper(k1), kIntegerMask, kBitOperations},          // SL
+    {upper(k2), kIntegerMask, kBitOperations},          // SR
+    {upper(k3), kIntegerMask, kBitOperations},          // RL
+    {upper(k4), kIntegerMask, kBitOperations},          // RR
+    {upper(k5), kIntegerMask, kBitOperations},          // RLn
+    {upper(k6), kIntegerMask, kBitOperations},          // RRn
+    {upper(k7), kIntegerMask, kBitOperations},          // MaskL
+    {upper(k8), kIntegerMask, kBitOperations},          // MaskR
+    {upper(k0), kIntegerMask, kBitOperations},          // XOR
+    {lower(k1), kIntegerMask, kBitOperations},          // LJ
+    {lower(k2), kIntegerMask, kBitOperations},          // ASR
+    {lower(k3), kIntegerMask, kBitOperations},          // RLC
+    {lower(k4), kIntegerMask, kBitOperations},          // RRC
+    {lower(k5), kIntegerMask, kBitOperations},          // RLCn
+    {lower(k6), kIntegerMask, kBitOperations},          // RRCn
+    {lower(k7), kIntegerMask, kBitOperations},          // #B
+    {upper(kU), kIntegerMask, kBitOperations},          // SB
+    {upper(kI), kIntegerMask, kBitOperations},          // CB
+    {upper(kO), kIntegerMask, kBitOperations},          // B?
+    {upper(kP), kIntegerMask, kBitOperations},          // AND
+    {upper(kSlash), kIntegerMask, kBitOperations},      // OR
+    {upper(kSemicolon), kIntegerMask, kBitOperations},  // NOT
+    {lower(kU), kIntegerMask, kFlags},                  // SF
+    {lower(kI), kIntegerMask, kFlags},                  // CF
+    {lower(kO), kIntegerMask, kFlags},                  // F?
+    {upper(kB), kAllModesMask, kFloatMode},             // FLOAT
+    {kPlus, kFloatMask, kFloatMode},
+    {kMinus, kFloatMask, kFloatMode},
+    {kTimes, kFloatMask, kFloatMode},
+    {kDivide, kFloatMask, kFloatMode},
+    {kComma, kFloatMask, kFloatMode},     // ChS
+    {lower(kT), kFloatMask, kFloatMode},  // square root
+    {lower(kY), kFloatMask, kFloatMode},  // 1/x
+};
+const int kPendingKeyCount = static_cast<int>(std::size(kPendingKeys));
+
+const KeyAction* findKeyAction(shell::KeyWord key) {
+  for (const KeyAction& a : kKeyActions)
+    if (a.key == key) return &a;
+  return nullptr;
+}
+
+bool isPending(shell::KeyWord key, uint8_t modeMask) {
+  for (const PendingKey& p : kPendingKeys)
+    if (p.key == key && (p.modes & modeMask) != 0) return true;
+  return false;
+}
+
+}  // namespace programmer

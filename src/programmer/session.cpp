@@ -1,0 +1,129 @@
+#include "programmer/session.h"
+
+#include <cassert>
+
+#include "programmer/entry.h"
+#include "programmer/key_map.h"
+#include "programmer/key_words.h"
+#include "programmer/stack_keys.h"
+#include "programmer/valid_keys.h"
+#include "programmer/word_size.h"
+#include "shell/display_line.h"
+#include "shell/popup_frame.h"
+
+namespace programmer {
+namespace {
+
+// A float number left half typed by the last session is dropped; the integer stack is no
+// part of it and keeps its values.
+void discardOpenFloatEntry(CalculatorState& s) {
+  FloatState& f = s.floating;
+  if (!f.entryOpen) return;
+  f.x = 0;
+  f.workingX = 0;
+  f.entryOpen = false;
+}
+
+void startCycle(CalculatorState& s) {
+  fitStack(s);
+  s.cycle.error = kNoError;
+  s.cycle.noTape = false;
+  s.entry.negativeMark = false;
+  if (s.window.resetRequest) {
+    s.window.number = 0;
+    s.window.scrollOffset = 0;
+  }
+}
+
+EntryResult readNumberAndKey(Calculator& c) {
+  // Float mode brings its own entry with the float mode's code; until then it is not reached.
+  assert(!c.state.floatMode && "the float entry is not wired yet");
+  return readEntry(c.shell, c.state, keySource(c));
+}
+
+void applyLift(CalculatorState& s, LiftAfter lift) {
+  switch (lift) {
+    case LiftAfter::set:
+      s.stackLift = true;
+      return;
+    case LiftAfter::clear:
+      s.stackLift = false;
+      return;
+    case LiftAfter::keep:
+      return;
+  }
+}
+
+bool savesLastX(const CalculatorState& s, SavesLastX rule) {
+  switch (rule) {
+    case SavesLastX::no:
+      return false;
+    case SavesLastX::yes:
+      return true;
+    case SavesLastX::integerOnly:
+      return !s.floatMode;
+  }
+  return false;
+}
+
+// Runs the key's function with what the key map says around it; true when the function set
+// X itself.
+bool dispatch(Calculator& c, shell::KeyWord key) {
+  CalculatorState& s = c.state;
+  const KeyAction* action = findKeyAction(key);
+  if (action == nullptr || isPending(key, modeMask(s))) return false;
+  if (savesLastX(s, action->lastX)) saveLastX(s);
+  s.cycle.error = action->run(c, action->arg);
+  applyLift(s, action->lift);
+  if (action->keepsWindow) s.window.resetRequest = false;
+  if (action->tape != TapeRecord::loop) s.cycle.noTape = true;
+  return action->setsX;
+}
+
+void showResult(Calculator& c) {
+  const KeyCycleState& k = c.state.cycle;
+  if (k.error != kNoError) {
+    shell::showError(c.shell, k.error);
+    return;
+  }
+  if (!c.shell.programEntry) showCurrentX(c);
+  if (!k.noTape) recordOnTape(c, k.lastKey, k.digitsEntered, true);
+}
+
+}  // namespace
+
+bool runKeyCycle(Calculator& c) {
+  CalculatorState& s = c.state;
+  startCycle(s);
+  const EntryResult entry = readNumberAndKey(c);
+  s.cycle.lastKey = entry.key;
+  s.cycle.digitsEntered = entry.digitsEntered;
+  s.window.resetRequest = true;
+  // The entry leaves working X as the typed word; the minus sign it showed has done its part.
+  s.entry.negativeMark = false;
+  if (s.stackLift && entry.digitsEntered) liftStack(s);
+  if (entry.key == keys::kOff) {
+    setXFromWorkingX(s);
+    shell::exitPopupFrame(c.shell);
+    return false;
+  }
+  if (entry.key == keys::kExport) {
+    setXFromWorkingX(s);
+    shell::exportExitPopupFrame(c.shell);
+    return false;
+  }
+  if (!dispatch(c, entry.key)) setXFromWorkingX(s);
+  setWorkingXFromX(s);
+  showResult(c);
+  return true;
+}
+
+void runProgrammerSession(Calculator& c) {
+  if (!shell::enterPopupFrame(c.shell)) return;
+  discardOpenFloatEntry(c.state);
+  showCurrentX(c);
+  while (runKeyCycle(c)) {
+  }
+}
+
+}  // namespace programmer

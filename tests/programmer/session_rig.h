@@ -1,0 +1,169 @@
+#pragma once
+// The programmer's calculator on a stand-in PC, driven as a user drives it: keys typed as
+// scan codes into the keyboard controller, read by nextKey and the key loop, the Face drawn
+// into video memory. Keys are given as a script of tokens, as the batch mode names them:
+//   <Name>   a PC key (Esc, Backspace, F10, KP+ ...) or <c> for one printable character;
+//   digits   typed one by one on the numeric keypad;
+//   a name   the key record of that name, with its prefix key first for f and g functions.
+// The typist waits while a program runs (its waits deliver nothing) unless a key is typed
+// "during the run"; a program that never stops is counted in stuckRuns and stopped with Esc.
+// When the script is used up an Esc ends the session as OFF.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "platform/event_pump.h"
+#include "platform/pc.h"
+#include "platform/us_keyboard.h"
+#include "programmer/calculator.h"
+#include "programmer/key_records.h"
+#include "programmer/session.h"
+#include "shell/face.h"
+#include "shell/windows.h"
+
+namespace programmer::testing {
+
+class Typist : public platform::EventSource {
+ public:
+  explicit Typist(const shell::Shell& shell) : shell_(shell) {}
+
+  void keystroke(const platform::ScanCodes& codes, bool duringRun) {
+    steps_.push_back({codes, nullptr, duringRun});
+  }
+  // Runs at the next wait in place of a keystroke (a look at the screen).
+  void look(std::function<void()> f) { steps_.push_back({{}, std::move(f), false}); }
+
+  bool waitForEvents(platform::Pc& pc, platform::WaitFor what) override {
+    if (what == platform::WaitFor::time) {
+      platform::deliverTick(pc);
+      return true;
+    }
+    if (!steps_.empty() && (!shell_.running || steps_.front().duringRun)) {
+      runWaits_ = 0;
+      Step step = std::move(steps_.front());
+      steps_.pop_front();
+      if (step.look) {
+        step.look();
+      } else {
+        platform::deliverScanCodes(pc, step.codes.view());
+      }
+      return true;
+    }
+    if (shell_.running) {
+      if (++runWaits_ < kRunWaitLimit) return true;
+      ++stuckRuns;
+      runWaits_ = 0;
+    }
+    if (++dryWaits_ > kDryWaitLimit) {
+      ADD_FAILURE() << "the calculator kept reading keys after the script ended";
+      std::abort();
+    }
+    platform::deliverScanCodes(pc, platform::usKeyboard::keystroke(platform::PcKey::esc).view());
+    return true;
+  }
+
+  int stuckRuns = 0;
+
+ private:
+  static constexpr int kRunWaitLimit = 200000;
+  static constexpr int kDryWaitLimit = 1000;
+
+  struct Step {
+    platform::ScanCodes codes;
+    std::function<void()> look;
+    bool duringRun;
+  };
+
+  const shell::Shell& shell_;
+  std::deque<Step> steps_;
+  int runWaits_ = 0;
+  int dryWaits_ = 0;
+};
+
+struct SessionRig {
+  SessionRig() : calc(pc.machine), typist(calc.shell) {
+    pc.setEventSource(&typist);
+    shell::drawFace(calc.shell, kFaceLabels);
+    shell::drawHelpWindow(calc.shell);
+  }
+
+  // Appends the keys of a script; `duringRun` keys are typed while a program runs.
+  void type(std::string_view script, bool duringRun = false) {
+    std::istringstream tokens{std::string(script)};
+    std::string token;
+    while (tokens >> token) typeToken(token, duringRun);
+  }
+  void typeDuringRun(std::string_view script) { type(script, true); }
+  void look(std::function<void()> f) { typist.look(std::move(f)); }
+
+  void run() { runProgrammerSession(calc); }
+  // A whole session over the script.
+  void session(std::string_view script) {
+    type(script);
+    run();
+  }
+
+  // Row 6 from column 10 to 37 as the screen shows it now, trailing blanks removed.
+  std::string screenLine() const {
+    std::string text;
+    const shell::VideoState& v = calc.shell.video;
+    for (int col = 10; col < 38; ++col) {
+      text += static_cast<char>(pc.machine.read8(
+          v.videoSegment, static_cast<uint16_t>(v.pageOffset + 2 * (6 * 80 + col))));
+    }
+    return trimmed(text);
+  }
+  // The same row of the Face as the session left it (in the Face buffer after OFF).
+  std::string faceLine() const {
+    std::string text(reinterpret_cast<const char*>(calc.shell.face.image) + 6 * 80 + 10, 28);
+    return trimmed(text);
+  }
+
+  const CalculatorState& state() const { return calc.state; }
+
+  platform::Pc pc;
+  Calculator calc;
+  Typist typist;
+
+ private:
+  static std::string trimmed(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  }
+
+  void typeToken(const std::string& token, bool duringRun) {
+    namespace us = platform::usKeyboard;
+    if (token.size() > 2 && token.front() == '<' && token.back() == '>') {
+      const std::string inner = token.substr(1, token.size() - 2);
+      if (const auto key = us::keyNamed(inner))
+        return typist.keystroke(us::keystroke(*key), duringRun);
+      if (inner.size() == 1) {
+        if (const auto codes = us::character(inner[0])) return typist.keystroke(*codes, duringRun);
+      }
+    }
+    if (token.find_first_not_of("0123456789") == std::string::npos) {
+      for (char digit : token) {
+        const auto pad =
+            static_cast<platform::PcKey>(static_cast<int>(platform::PcKey::kp0) + digit - '0');
+        typist.keystroke(us::keystroke(pad), duringRun);
+      }
+      return;
+    }
+    for (const shell::KeyRecord* r = kKeyRecords; r->key != 0; ++r) {
+      if (r->name[0] == '\0' || token != r->name) continue;
+      const shell::LabelKind kind = shell::labelKind(r->labelRow);
+      if (kind == shell::LabelKind::upper) typist.keystroke(*us::character('x'), duringRun);
+      if (kind == shell::LabelKind::lower) typist.keystroke(*us::character('c'), duringRun);
+      return typist.keystroke(*us::character(static_cast<char>(r->key & 0xFF)), duringRun);
+    }
+    ADD_FAILURE() << "no key for the token '" << token << "'";
+  }
+};
+
+}  // namespace programmer::testing

@@ -1,0 +1,132 @@
+#include "programmer/session.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "session_rig.h"
+
+namespace programmer {
+namespace {
+
+using testing::SessionRig;
+
+// One session over a script, in HEX at 16 bits; X, Y and what row 6 shows afterwards.
+struct StackCase {
+  const char* id;
+  const char* keys;
+  Word x;
+  std::optional<Word> y;
+  const char* line;  // columns 10-37, trailing blanks removed; nullptr: not checked
+};
+
+const StackCase kStackCases[] = {
+    {"lift-1 ENTER then + lifts", "2 ENTER 3 + 4", 4, 5, nullptr},
+    {"lift-2 ENTER lifts twice", "5 ENTER ENTER", 5, 5, nullptr},
+    {"lstx-1 after +", "6 ENTER 7 + Lstx", 7, 0xD, nullptr},
+    {"lstx-2 after x (saves LstX too)", "6 ENTER 7 * Lstx", 7, 0x2A, nullptr},
+    {"lstx-3 after -", "9 ENTER 4 - Lstx", 4, 5, nullptr},
+    {"clx-1 the next number replaces X", "5 ENTER 6 Clx 7", 7, 5, nullptr},
+    {"bsp-1 with no digit acts as CLx", "3 ENTER 4 ENTER Bsp 7", 7, 4, nullptr},
+    {"bsp-2 the PC Backspace key too", "3 ENTER 4 ENTER <Backspace> 7", 7, 4, nullptr},
+    {"bsp-3 with digits removes one", "12 Bsp", 1, 0, nullptr},
+    {"keypad-1 keypad + adds", "2 ENTER 3 <KP+>", 5, 0, nullptr},
+    {"keypad-2 keypad * and - and /", "6 ENTER 3 <KP*> 2 <KP-> 4 <KP/>", 4, 0, nullptr},
+    {"keypad-3 keypad Enter is ENTER", "2 <KPEnter> 3 +", 5, 0, nullptr},
+    {"keypad-4 the Enter key is ENTER", "2 <Enter> 3 +", 5, 0, nullptr},
+    {"equal-1 = alone is no key", "2 ENTER 3 <=> 4", 0x34, 2, nullptr},
+    {"equal-2 + with Shift adds", "2 ENTER 3 <+>", 5, 0, nullptr},
+    {"xy-1", "1 ENTER 2 x\x1Dy", 1, 2, nullptr},
+    {"roll-1 down", "1 ENTER 2 ENTER 3 ENTER 4 R\x19", 3, 2, nullptr},
+    {"roll-2 up", "1 ENTER 2 ENTER 3 ENTER 4 R\x18", 1, 4, nullptr},
+    {"chs-1 while typing", "5 ChS", 0xFFFB, 0, nullptr},
+    {"chs-2 after ENTER", "5 ENTER ChS", 0xFFFB, 5, nullptr},
+    {"keep-1 PSE keeps the typed number", "5 Pse", 5, 0, nullptr},
+    {"keep-2 PSE after a lift", "2 ENTER 3 + 5 Pse", 5, 5, nullptr},
+    {"keep-3 RTN keeps it", "2 ENTER 3 + 5 Rtn", 5, 5, nullptr},
+    {"keep-4 BST keeps it", "5 Bst", 5, 0, nullptr},
+    {"keep-5 a blank box keeps it", "2 ENTER 3 + 5 <c> <9>", 5, 5, nullptr},
+    {"keep-6 a base key keeps it", "12 Dec", 0x12, 0, "        18      Dec"},
+    {"keep-7 LBL keeps it", "5 Lbl 1", 5, 0, nullptr},
+    {"error-1 division by zero", "6 ENTER 0 \xF6", 6, 6, "   Error 0      Hex"},
+    {"error-2 the next key shows X again", "6 ENTER 0 \xF6 ENTER", 6, 6, "         6      Hex"},
+    {"wsize-1", "8 Wsize 1 ENTER F F +", 0, 0, "         0      Hex C"},
+    {"display-1", "2 ENTER 3 +", 5, 0, "         5      Hex"},
+};
+
+class StackTest : public ::testing::TestWithParam<StackCase> {};
+
+TEST_P(StackTest, LeavesTheStackAndTheDisplay) {
+  const StackCase& c = GetParam();
+  SessionRig rig;
+  rig.session(c.keys);
+  EXPECT_EQ(rig.state().x, c.x);
+  EXPECT_EQ(rig.state().workingX, c.x);
+  if (c.y) EXPECT_EQ(rig.state().y, *c.y);
+  if (c.line) EXPECT_EQ(rig.faceLine(), c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, StackTest, ::testing::ValuesIn(kStackCases),
+                         [](const auto& info) {
+                           std::string name;
+                           for (const char* p = info.param.id; *p != ' ' && *p != '\0'; ++p)
+                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           return name;
+                         });
+
+TEST(Session, OffDuringAnEntryKeepsTheNumberForTheNextPopUp) {
+  SessionRig rig;
+  rig.session("2 ENTER 12");
+  EXPECT_EQ(rig.state().x, 0x12u);
+  EXPECT_EQ(rig.faceLine(), "        12      Hex");
+  rig.session("+");
+  EXPECT_EQ(rig.state().x, 0x14u);
+}
+
+// WNDO does not keep the window: its window lasts until the next key. The scroll keys keep
+// theirs for the key after them.
+TEST(Session, WndoLastsUntilTheNextKeyAndTheScrollKeysKeepTheirWindow) {
+  SessionRig rig;
+  std::string lines[5];
+  rig.type("Bin 1 0 0 0 0 0 0 0 0 0 Wndo 1");
+  rig.look([&] { lines[0] = rig.screenLine(); });
+  rig.type("\xAE");
+  rig.look([&] { lines[1] = rig.screenLine(); });
+  rig.type("\xAE");
+  rig.look([&] { lines[2] = rig.screenLine(); });
+  rig.type("ENTER");
+  rig.look([&] { lines[3] = rig.screenLine(); });
+  rig.type("ENTER");
+  rig.look([&] { lines[4] = rig.screenLine(); });
+  rig.run();
+  EXPECT_EQ(lines[0], "        10    \x1A Bin");
+  EXPECT_EQ(lines[1], "\x1B 0000000       Bin");
+  EXPECT_EQ(lines[2], "\x1B 000000        Bin");
+  EXPECT_EQ(lines[3], "\x1B 000000        Bin");
+  EXPECT_EQ(lines[4], "\x1B 00000000      Bin");
+}
+
+TEST(Session, TheExportRequestKeepsTheTypedNumberAndLeavesTheFrame) {
+  SessionRig rig;
+  rig.session("Dec 5 ENTER 42 <F10>");
+  EXPECT_EQ(rig.state().x, 42u);
+  EXPECT_EQ(rig.state().y, 5u);
+  EXPECT_STREQ(rig.calc.shell.display.exportText, "42");
+}
+
+TEST(Session, RegClearsTheRegistersAndIOfTheIntegerMode) {
+  SessionRig rig;
+  rig.session("5 Sto 3 7 Sto I 9 Sto F Reg");
+  for (Word r : rig.state().registers) EXPECT_EQ(r, 0u);
+  EXPECT_EQ(rig.state().index, 0u);
+  EXPECT_EQ(rig.state().x, 9u);
+}
+
+TEST(Session, AKeyOutsideTheModeIsIgnoredWhileANumberIsTyped) {
+  SessionRig rig;
+  rig.session("Bin 1 . 1");
+  EXPECT_EQ(rig.state().x, 3u);
+}
+
+}  // namespace
+}  // namespace programmer
