@@ -38,6 +38,10 @@ class Typist : public platform::EventSource {
   }
   // Runs at the next wait in place of a keystroke (a look at the screen).
   void look(std::function<void()> f) { steps_.push_back({{}, std::move(f), false}); }
+  // One wait during a run at which no key is typed yet.
+  void idleDuringRun() {
+    steps_.push_back({{}, [] {}, true});
+  }
 
   bool waitForEvents(platform::Pc& pc, platform::WaitFor what) override {
     if (what == platform::WaitFor::time) {
@@ -71,7 +75,7 @@ class Typist : public platform::EventSource {
   int stuckRuns = 0;
 
  private:
-  static constexpr int kRunWaitLimit = 200000;
+  static constexpr int kRunWaitLimit = 20000;
   static constexpr int kDryWaitLimit = 1000;
 
   struct Step {
@@ -100,6 +104,7 @@ struct SessionRig {
     while (tokens >> token) typeToken(token, duringRun);
   }
   void typeDuringRun(std::string_view script) { type(script, true); }
+  void idleDuringRun() { typist.idleDuringRun(); }
   void look(std::function<void()> f) { typist.look(std::move(f)); }
 
   void run() { runProgrammerSession(calc); }
