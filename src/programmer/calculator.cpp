@@ -8,11 +8,14 @@
 #include "programmer/program_memory.h"
 #include "programmer/programming.h"
 #include "programmer/valid_keys.h"
+#include "shell/tape.h"
 
 namespace programmer {
 namespace {
 
 static_assert(kProgramStepCount == kProgramSteps, "the profile and the program memory agree");
+
+constexpr uint16_t kEmptyStep[kStepWords] = {kClearedStepKey, 0};
 
 Calculator& calculatorOf(void* context) {
   return *static_cast<Calculator*>(context);
@@ -41,6 +44,25 @@ shell::CalculatorHooks calculatorHooks(Calculator* c) {
     s.cycle.error = kErrorMath;
   };
   h.digitsEntered = [](void* context) { return calculatorOf(context).state.cycle.digitsEntered; };
+  h.lastKey = [](void* context) { return calculatorOf(context).state.cycle.lastKey; };
+  h.tapeEntry = [](void* context) {
+    const CalculatorState& s = calculatorOf(context).state;
+    return shell::TapeEntry{.entryText = s.entry.text,
+                            .entryNegative = s.entry.signChanged,
+                            .displayNegative = s.entry.negativeMark,
+                            .floatMode = s.floatMode};
+  };
+  h.programMemory = [](void* context) {
+    return shell::ProgramMemoryView{.words = &calculatorOf(context).state.program.steps[0][0],
+                                    .steps = kLastStep,
+                                    .wordsPerStep = kStepWords,
+                                    .emptyStep = kEmptyStep};
+  };
+  h.canonicalKey = [](void*, shell::KeyWord key) { return canonicalKey(key); };
+  h.storeNamedKey = [](void* context, shell::Shell&, const char* name, int step, int word) {
+    storeNamedKey(calculatorOf(context), name, step, word);
+  };
+  h.resetProgramPointer = [](void* context) { calculatorOf(context).state.program.pointer = 0; };
   return h;
 }
 
@@ -72,11 +94,7 @@ void showCurrentX(Calculator& c) {
 }
 
 void recordOnTape(Calculator& c, shell::KeyWord key, bool withEntry, bool withResult) {
-  // The tape is not wired yet.
-  (void)c;
-  (void)key;
-  (void)withEntry;
-  (void)withResult;
+  shell::tapeLine(c.shell, key, withEntry, withResult);
 }
 
 }  // namespace programmer

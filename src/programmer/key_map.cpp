@@ -4,6 +4,7 @@
 
 #include "programmer/arithmetic.h"
 #include "programmer/base_display.h"
+#include "programmer/bit_ops.h"
 #include "programmer/key_words.h"
 #include "programmer/programming.h"
 #include "programmer/registers.h"
@@ -160,6 +161,30 @@ const KeyAction kKeyActions[] = {
     {upper(kF), onCalculator<clearRegistersKey>, 0, L::no, A::keep, kKept, T::loop, kKeepsTyped},
     {kPrfx, nothing, 0, L::no, A::keep, kKept, T::loop, kKeepsTyped},
 
+    // Bit operations (integer modes).
+    {upper(k1), onState<shiftLeft>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
+    {upper(k2), onState<shiftRight>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
+    {upper(k3), onState<rotateLeft>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
+    {upper(k4), onState<rotateRight>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
+    {upper(k5), onState<rotateLeftN>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
+    {upper(k6), onState<rotateRightN>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
+    {upper(k7), onState<maskLeft>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
+    {upper(k8), onState<maskRight>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
+    {upper(k0), onState<logicalXor>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
+    {lower(k1), onState<leftJustify>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
+    {lower(k2), onState<arithmeticShiftRight>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
+    {lower(k3), onState<rotateLeftCarry>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
+    {lower(k4), onState<rotateRightCarry>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
+    {lower(k5), onState<rotateLeftCarryN>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
+    {lower(k6), onState<rotateRightCarryN>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
+    {lower(k7), onState<bitCount>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
+    {upper(kU), onState<setBit>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
+    {upper(kI), onState<clearBit>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
+    {upper(kO), onState<testBit>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
+    {upper(kP), onState<logicalAnd>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
+    {upper(kSlash), onState<logicalOr>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
+    {upper(kSemicolon), onState<logicalNot>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
+
     // Keys without a function: they end a number entry and redisplay.
     {upper(kM), nothing, 0, L::no, A::keep, kKept, T::loop, kKeepsTyped},
     {lower(k9), nothing, 0, L::no, A::keep, kReset, T::loop, kKeepsTyped},
@@ -168,7 +193,6 @@ const KeyAction kKeyActions[] = {
     {kAltF10, nothing, 0, L::no, A::keep, kReset, T::loop, kKeepsTyped},
 };
 
-constexpr const char* kBitOperations = "bit operations";
 constexpr const char* kFlags = "flags SF, CF, F?";
 constexpr const char* kFloatMode = "float mode";
 
@@ -177,36 +201,12 @@ constexpr const char* kFloatMode = "float mode";
 // Not wired yet: until their functions exist these keys act as keys without a function in
 // the modes given.
 const PendingKey kPendingKeys[] = {
-    {upper(k1), kIntegerMask, kBitOperations},          // SL
-    {upper(k2), kIntegerMask, kBitOperations},          // SR
-    {upper(k3), kIntegerMask, kBitOperations},          // RL
-    {upper(k4), kIntegerMask, kBitOperations},          // RR
-    {upper(k5), kIntegerMask, kBitOperations},          // RLn
-    {upper(k6), kIntegerMask, kBitOperations},          // RRn
-    {upper(k7), kIntegerMask, kBitOperations},          // MaskL
-    {upper(k8), kIntegerMask, kBitOperations},          // MaskR
-    {upper(k0), kIntegerMask, kBitOperations},          // XOR
-    {lower(k1), kIntegerMask, kBitOperations},          // LJ
-    {lower(k2), kIntegerMask, kBitOperations},          // ASR
-    {lower(k3), kIntegerMask, kBitOperations},          // RLC
-    {lower(k4), kIntegerMask, kBitOperations},          // RRC
-    {lower(k5), kIntegerMask, kBitOperations},          // RLCn
-    {lower(k6), kIntegerMask, kBitOperations},          // RRCn
-    {lower(k7), kIntegerMask, kBitOperations},          // #B
-    {upper(kU), kIntegerMask, kBitOperations},          // SB
-    {upper(kI), kIntegerMask, kBitOperations},          // CB
-    {upper(kO), kIntegerMask, kBitOperations},          // B?
-    {upper(kP), kIntegerMask, kBitOperations},          // AND
-    {upper(kSlash), kIntegerMask, kBitOperations},      // OR
-    {upper(kSemicolon), kIntegerMask, kBitOperations},  // NOT
-    {lower(kU), kIntegerMask, kFlags},                  // SF
-    {lower(kI), kIntegerMask, kFlags},                  // CF
-    {lower(kO), kIntegerMask, kFlags},                  // F?
-    {upper(kB), kAllModesMask, kFloatMode},             // FLOAT
-    {kPlus, kFloatMask, kFloatMode},
-    {kMinus, kFloatMask, kFloatMode},
-    {kTimes, kFloatMask, kFloatMode},
-    {kDivide, kFloatMask, kFloatMode},
+    {lower(kU), kIntegerMask, kFlags},       // SF
+    {lower(kI), kIntegerMask, kFlags},       // CF
+    {lower(kO), kIntegerMask, kFlags},       // F?
+    {upper(kB), kAllModesMask, kFloatMode},  // FLOAT
+    {kPlus, kFloatMask, kFloatMode},        {kMinus, kFloatMask, kFloatMode},
+    {kTimes, kFloatMask, kFloatMode},       {kDivide, kFloatMask, kFloatMode},
     {kComma, kFloatMask, kFloatMode},     // ChS
     {lower(kT), kFloatMask, kFloatMode},  // square root
     {lower(kY), kFloatMask, kFloatMode},  // 1/x

@@ -5,10 +5,10 @@
 #include "programmer/arithmetic.h"
 #include "programmer/key_words.h"
 #include "programmer/normalize_key.h"
-#include "programmer/pause.h"
 #include "programmer/program_memory.h"
 #include "programmer/stack_keys.h"
 #include "shell/key_input.h"
+#include "shell/pause.h"
 
 namespace programmer {
 namespace {
@@ -199,7 +199,7 @@ int programModeKey(Calculator& c) {
 }
 
 int pauseKey(Calculator& c) {
-  if (c.shell.running) pause(c.shell);
+  if (c.shell.running) shell::pause(c.shell);
   return kNoError;
 }
 

@@ -12,13 +12,6 @@ namespace {
 
 using testing::SessionRig;
 
-std::string testName(const char* id) {
-  std::string name;
-  for (const char* p = id; *p != ' ' && *p != '\0'; ++p)
-    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-}
-
 struct CodeCase {
   const char* id;
   shell::KeyWord key;
@@ -61,7 +54,7 @@ TEST_P(KeyCodeTest, FollowsFromTheKeyRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ProgramMemory, KeyCodeTest, ::testing::ValuesIn(kCodeCases),
-                         [](const auto& info) { return testName(info.param.id); });
+                         [](const auto& info) { return testing::caseName(info.param.id); });
 
 // What row 6 shows (columns 10-37) after the keys typed in program-entry mode.
 struct StepDisplayCase {
@@ -103,7 +96,7 @@ TEST_P(StepDisplayTest, ShowsTheStepAndItsCodes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ProgramMemory, StepDisplayTest, ::testing::ValuesIn(kStepDisplayCases),
-                         [](const auto& info) { return testName(info.param.id); });
+                         [](const auto& info) { return testing::caseName(info.param.id); });
 
 // Steps written in program-entry mode: {key word, argument word} of steps 1 to 3.
 struct WriteCase {
@@ -152,7 +145,7 @@ TEST_P(WriteTest, WritesTheSteps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ProgramMemory, WriteTest, ::testing::ValuesIn(kWriteCases),
-                         [](const auto& info) { return testName(info.param.id); });
+                         [](const auto& info) { return testing::caseName(info.param.id); });
 
 TEST(ProgramMemory, LeavingProgramEntryShowsXAndTheNextKeyRuns) {
   SessionRig rig;
@@ -209,7 +202,7 @@ TEST_P(NamedKeyTest, StoresTheKeyOfTheRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ProgramMemory, NamedKeyTest, ::testing::ValuesIn(kNamedKeyCases),
-                         [](const auto& info) { return testName(info.param.id); });
+                         [](const auto& info) { return testing::caseName(info.param.id); });
 
 }  // namespace
 }  // namespace programmer

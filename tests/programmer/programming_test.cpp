@@ -13,13 +13,6 @@ namespace {
 
 using testing::SessionRig;
 
-std::string testName(const char* id) {
-  std::string name;
-  for (const char* p = id; *p != ' ' && *p != '\0'; ++p)
-    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-}
-
 // A program written in program-entry mode and run from the keyboard, in HEX at 16 bits.
 struct RunCase {
   const char* id;
@@ -82,7 +75,7 @@ TEST_P(RunTest, EndsWithXPointerAndDisplay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programming, RunTest, ::testing::ValuesIn(kRunCases),
-                         [](const auto& info) { return testName(info.param.id); });
+                         [](const auto& info) { return testing::caseName(info.param.id); });
 
 // The conditional tests in a program: X ENTER Y are typed, then the program LBL 1, x<>y
 // (the test), 7 (skipped or not), 8, RTN. Y holds the first number typed, X the second.
@@ -129,7 +122,7 @@ TEST_P(ConditionalTest, SkipsTheNextStepWhenFalse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programming, ConditionalTest, ::testing::ValuesIn(kTestCases),
-                         [](const auto& info) { return testName(info.param.id); });
+                         [](const auto& info) { return testing::caseName(info.param.id); });
 
 TEST(Programming, TestsFromTheKeyboardDoNothing) {
   SessionRig rig;
@@ -189,7 +182,7 @@ TEST_P(RegisterTest, LeavesX) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programming, RegisterTest, ::testing::ValuesIn(kRegisterCases),
-                         [](const auto& info) { return testName(info.param.id); });
+                         [](const auto& info) { return testing::caseName(info.param.id); });
 
 TEST(Programming, ExchangeWithIndirectRegisterStoresTheOldX) {
   SessionRig rig;
@@ -246,10 +239,8 @@ TEST(Programming, RtnTypedOnTheKeyboardEmptiesTheReturnStack) {
 TEST(Programming, AnEmptyStepWaitsForTheKeyboardAndRunStopEndsTheRun) {
   SessionRig rig;
   rig.calc.state.program.steps[2][kKeyWord] = 0;
-  rig.type("P/R 1 P/R R/S");
-  rig.idleDuringRun();  // no key yet when steps 1 and 2 are fetched
-  rig.idleDuringRun();
-  rig.typeDuringRun("5 R/S");
+  // The keys arrive while the program waits at the empty step 2.
+  rig.type("P/R 1 P/R R/S 5 R/S");
   rig.run();
   EXPECT_FALSE(rig.calc.shell.running);
   EXPECT_EQ(rig.state().x, 0x15u);

@@ -5,11 +5,12 @@
 //   <Name>   a PC key (Esc, Backspace, F10, KP+ ...) or <c> for one printable character;
 //   digits   typed one by one on the numeric keypad;
 //   a name   the key record of that name, with its prefix key first for f and g functions.
-// The typist waits while a program runs (its waits deliver nothing) unless a key is typed
-// "during the run"; a program that never stops is counted in stuckRuns and stopped with Esc.
-// When the script is used up an Esc ends the session as OFF.
+// Keys arrive when the calculator waits for one; a running program's looks at the keyboard
+// (polls) get only keys typed "during the run". A program that never stops is counted in
+// stuckRuns and stopped with Esc. When the script is used up an Esc ends the session as OFF.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -25,9 +26,18 @@
 #include "programmer/key_records.h"
 #include "programmer/session.h"
 #include "shell/face.h"
+#include "shell/tape.h"
 #include "shell/windows.h"
 
 namespace programmer::testing {
+
+// A test name from a case id: its first word, other characters than letters and digits as "_".
+inline std::string caseName(const char* id) {
+  std::string name;
+  for (const char* p = id; *p != ' ' && *p != '\0'; ++p)
+    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return name;
+}
 
 class Typist : public platform::EventSource {
  public:
@@ -38,44 +48,30 @@ class Typist : public platform::EventSource {
   }
   // Runs at the next wait in place of a keystroke (a look at the screen).
   void look(std::function<void()> f) { steps_.push_back({{}, std::move(f), false}); }
-  // One wait during a run at which no key is typed yet.
-  void idleDuringRun() {
-    steps_.push_back({{}, [] {}, true});
-  }
 
   bool waitForEvents(platform::Pc& pc, platform::WaitFor what) override {
-    if (what == platform::WaitFor::time) {
-      platform::deliverTick(pc);
-      return true;
+    switch (what) {
+      case platform::WaitFor::time:
+        platform::deliverTick(pc);
+        return true;
+      case platform::WaitFor::poll:
+        return poll(pc);
+      case platform::WaitFor::input:
+        runningPolls_ = 0;
+        if (!steps_.empty()) return takeStep(pc);
+        if (++dryWaits_ > kDryWaitLimit) {
+          ADD_FAILURE() << "the calculator kept reading keys after the script ended";
+          std::abort();
+        }
+        return typeEsc(pc);
     }
-    if (!steps_.empty() && (!shell_.running || steps_.front().duringRun)) {
-      runWaits_ = 0;
-      Step step = std::move(steps_.front());
-      steps_.pop_front();
-      if (step.look) {
-        step.look();
-      } else {
-        platform::deliverScanCodes(pc, step.codes.view());
-      }
-      return true;
-    }
-    if (shell_.running) {
-      if (++runWaits_ < kRunWaitLimit) return true;
-      ++stuckRuns;
-      runWaits_ = 0;
-    }
-    if (++dryWaits_ > kDryWaitLimit) {
-      ADD_FAILURE() << "the calculator kept reading keys after the script ended";
-      std::abort();
-    }
-    platform::deliverScanCodes(pc, platform::usKeyboard::keystroke(platform::PcKey::esc).view());
-    return true;
+    return false;
   }
 
   int stuckRuns = 0;
 
  private:
-  static constexpr int kRunWaitLimit = 20000;
+  static constexpr int kRunPollLimit = 20000;
   static constexpr int kDryWaitLimit = 1000;
 
   struct Step {
@@ -84,9 +80,34 @@ class Typist : public platform::EventSource {
     bool duringRun;
   };
 
+  // A running program looks at the keyboard: only keys typed "during the run" arrive then.
+  bool poll(platform::Pc& pc) {
+    if (!steps_.empty() && steps_.front().duringRun) return takeStep(pc);
+    if (!shell_.running || ++runningPolls_ < kRunPollLimit) return true;
+    ++stuckRuns;
+    runningPolls_ = 0;
+    return typeEsc(pc);
+  }
+
+  bool takeStep(platform::Pc& pc) {
+    Step step = std::move(steps_.front());
+    steps_.pop_front();
+    if (step.look) {
+      step.look();
+    } else {
+      platform::deliverScanCodes(pc, step.codes.view());
+    }
+    return true;
+  }
+
+  static bool typeEsc(platform::Pc& pc) {
+    platform::deliverScanCodes(pc, platform::usKeyboard::keystroke(platform::PcKey::esc).view());
+    return true;
+  }
+
   const shell::Shell& shell_;
   std::deque<Step> steps_;
-  int runWaits_ = 0;
+  int runningPolls_ = 0;
   int dryWaits_ = 0;
 };
 
@@ -95,6 +116,11 @@ struct SessionRig {
     pc.setEventSource(&typist);
     shell::drawFace(calc.shell, kFaceLabels);
     shell::drawHelpWindow(calc.shell);
+    shell::installTape(calc.shell);
+    calc.shell.tape.listener = [](void* context, uint8_t ch) {
+      if (ch != '\r') static_cast<std::string*>(context)->push_back(static_cast<char>(ch));
+    };
+    calc.shell.tape.listenerContext = &tape;
   }
 
   // Appends the keys of a script; `duringRun` keys are typed while a program runs.
@@ -104,7 +130,6 @@ struct SessionRig {
     while (tokens >> token) typeToken(token, duringRun);
   }
   void typeDuringRun(std::string_view script) { type(script, true); }
-  void idleDuringRun() { typist.idleDuringRun(); }
   void look(std::function<void()> f) { typist.look(std::move(f)); }
 
   void run() { runProgrammerSession(calc); }
@@ -135,6 +160,7 @@ struct SessionRig {
   platform::Pc pc;
   Calculator calc;
   Typist typist;
+  std::string tape;  // what the tape recorded, lines ended "\n" (CP437)
 
  private:
   static std::string trimmed(std::string text) {

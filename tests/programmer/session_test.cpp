@@ -52,6 +52,8 @@ const StackCase kStackCases[] = {
     {"error-2 the next key shows X again", "6 ENTER 0 \xF6 ENTER", 6, 6, "         6      Hex"},
     {"wsize-1", "8 Wsize 1 ENTER F F +", 0, 0, "         0      Hex C"},
     {"display-1", "2 ENTER 3 +", 5, 0, "         5      Hex"},
+    {"bits-1 SL saves LstX", "8 Wsize 8 1 SL Lstx", 0x81, 2, "        81      Hex C"},
+    {"bits-2 RLn count too large", "8 Wsize 8 1 ENTER 9 RLn", 0x81, 0x81, "   Error 2      Hex"},
 };
 
 class StackTest : public ::testing::TestWithParam<StackCase> {};
@@ -67,12 +69,62 @@ TEST_P(StackTest, LeavesTheStackAndTheDisplay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Session, StackTest, ::testing::ValuesIn(kStackCases),
-                         [](const auto& info) {
-                           std::string name;
-                           for (const char* p = info.param.id; *p != ' ' && *p != '\0'; ++p)
-                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           return name;
-                         });
+                         [](const auto& info) { return testing::caseName(info.param.id); });
+
+// What the tape records, dot leaders written as ".".
+struct TapeCase {
+  const char* id;
+  const char* keys;
+  const char* tape;
+};
+
+const TapeCase kTapeCases[] = {
+    {"tape-1 the loop records the key and the result", "2 ENTER 3 +",
+     "2 ................ ENTER\n"
+     "             2\n"
+     "3 .................... +\n"
+     "             5\n"},
+    {"tape-2 STO and RCL record themselves", "5 Sto 3 Rcl 3",
+     "5 .................. Sto\n"
+     " ..................... 3\n"
+     "             5\n"
+     " ................... Rcl\n"
+     " ..................... 3\n"
+     "             5\n"},
+    {"tape-3 an error", "6 ENTER 0 \xF6",
+     "6 ................ ENTER\n"
+     "             6\n"
+     "0 .................... \xF6\n"
+     "       Error 0\n"},
+    {"tape-4 a negative number typed", "Dec 5 ChS ENTER",
+     " ................... Dec\n"
+     "             0\n"
+     "-5 ................ ENTER\n"
+     "            -5\n"},
+    {"tape-5 Show is not recorded", "12 <x> Hex", ""},
+    {"tape-6 a program's steps", "P/R Lbl 1 5 Rtn P/R Gsb 1",
+     " ................... Gsb\n"
+     " ..................... 1\n"
+     " ................... Lbl\n"
+     " ..................... 1\n"
+     "5 .................. Rtn\n"
+     "             5\n"},
+};
+
+class TapeTest : public ::testing::TestWithParam<TapeCase> {};
+
+TEST_P(TapeTest, RecordsTheSteps) {
+  const TapeCase& c = GetParam();
+  SessionRig rig;
+  rig.session(c.keys);
+  std::string tape = rig.tape;
+  for (char& ch : tape)
+    if (static_cast<unsigned char>(ch) == shell::kDotLeader) ch = '.';
+  EXPECT_EQ(tape, c.tape);
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, TapeTest, ::testing::ValuesIn(kTapeCases),
+                         [](const auto& info) { return testing::caseName(info.param.id); });
 
 TEST(Session, OffDuringAnEntryKeepsTheNumberForTheNextPopUp) {
   SessionRig rig;
