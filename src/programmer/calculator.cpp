@@ -1,8 +1,7 @@
 #include "programmer/calculator.h"
 
-#include <cassert>
-
 #include "programmer/base_display.h"
+#include "programmer/float_mode.h"
 #include "programmer/key_records.h"
 #include "programmer/normalize_key.h"
 #include "programmer/program_memory.h"
@@ -39,15 +38,14 @@ shell::CalculatorHooks calculatorHooks(Calculator* c) {
   // A library function failed in float mode: the float stack is cleared and Error 0 shown.
   h.onMathError = [](void* context, shell::Shell&) {
     CalculatorState& s = calculatorOf(context).state;
-    FloatState& f = s.floating;
-    f.x = f.y = f.z = f.t = f.workingX = 0;
+    floatMathError(s);
     s.cycle.error = kErrorMath;
   };
   h.digitsEntered = [](void* context) { return calculatorOf(context).state.cycle.digitsEntered; };
   h.lastKey = [](void* context) { return calculatorOf(context).state.cycle.lastKey; };
   h.tapeEntry = [](void* context) {
     const CalculatorState& s = calculatorOf(context).state;
-    return shell::TapeEntry{.entryText = s.entry.text,
+    return shell::TapeEntry{.entryText = s.floatMode ? floatEntryText(s) : s.entry.text,
                             .entryNegative = s.entry.signChanged,
                             .displayNegative = s.entry.negativeMark,
                             .floatMode = s.floatMode};
@@ -88,8 +86,7 @@ KeySource keySource(Calculator& c) {
 }
 
 void showCurrentX(Calculator& c) {
-  // The float display comes with the float mode's code; until then float mode is not reached.
-  assert(!c.state.floatMode && "the float display is not wired yet");
+  if (c.state.floatMode) return showFloatX(c.shell, c.state);
   showX(c.shell, c.state);
 }
 

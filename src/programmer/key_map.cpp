@@ -1,15 +1,14 @@
 #include "programmer/key_map.h"
 
-#include <iterator>
-
 #include "programmer/arithmetic.h"
 #include "programmer/base_display.h"
 #include "programmer/bit_ops.h"
+#include "programmer/flags.h"
+#include "programmer/float_mode.h"
 #include "programmer/key_words.h"
 #include "programmer/programming.h"
 #include "programmer/registers.h"
 #include "programmer/stack_keys.h"
-#include "programmer/valid_keys.h"
 #include "programmer/word_size.h"
 
 namespace programmer {
@@ -23,6 +22,12 @@ int onState(Calculator& c, int) {
   return F(c.state);
 }
 
+// The integer function, or in float mode the float one.
+template <int (*Integer)(CalculatorState&), int (*Float)(CalculatorState&)>
+int byMode(Calculator& c, int) {
+  return c.state.floatMode ? Float(c.state) : Integer(c.state);
+}
+
 template <int (*F)(Calculator&)>
 int onCalculator(Calculator& c, int) {
   return F(c);
@@ -33,7 +38,29 @@ int nothing(Calculator&, int) {
 }
 
 int squareRootOfX(Calculator& c, int) {
+  if (c.state.floatMode) return floatSquareRoot(c.shell, c.state);
   return squareRootKey(c.shell, c.state);
+}
+
+// 1/x: no effect in the integer modes.
+int reciprocal(Calculator& c, int) {
+  return c.state.floatMode ? floatReciprocal(c.state) : kNoError;
+}
+
+int floatKey(Calculator& c, int) {
+  return selectFloat(c.shell, c.state, keySource(c));
+}
+
+int setFlagKey(Calculator& c, int) {
+  return setFlag(c.shell, c.state, keySource(c));
+}
+
+int clearFlagKey(Calculator& c, int) {
+  return clearFlag(c.shell, c.state, keySource(c));
+}
+
+int testFlagKey(Calculator& c, int) {
+  return testFlag(c.state, keySource(c));
 }
 
 // BSP and the PC Backspace key with no digit typed: CLx in the integer modes only.
@@ -96,23 +123,24 @@ constexpr bool kSetsX = true, kKeepsTyped = false;  // X after the function
 const KeyAction kKeyActions[] = {
     // Stack, arithmetic and entry keys. x saves LstX like +, - and /, so that LstX after it
     // gives its operand back.
-    {kPlus, onState<add>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
-    {kMinus, onState<subtract>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
-    {kTimes, onState<multiply>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
-    {kDivide, onState<divide>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
+    {kPlus, byMode<add, floatAdd>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
+    {kMinus, byMode<subtract, floatSubtract>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
+    {kTimes, byMode<multiply, floatMultiply>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
+    {kDivide, byMode<divide, floatDivide>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
     {upper(k9), onState<remainder>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
-    {kComma, onState<changeSign>, 0, L::integerOnly, A::set, kReset, T::loop, kSetsX},
+    {kComma, byMode<changeSign, floatChangeSign>, 0, L::integerOnly, A::set, kReset, T::loop,
+     kSetsX},
     {lower(k8), onState<absoluteValue>, 0, L::yes, A::set, kReset, T::loop, kKeepsTyped},
     {lower(kT), squareRootOfX, 0, L::yes, A::set, kReset, T::loop, kSetsX},
-    {lower(kY), nothing, 0, L::yes, A::set, kReset, T::loop, kKeepsTyped},  // 1/x
-    {kEnter, onState<enterNumber>, 0, L::no, A::clear, kReset, T::loop, kSetsX},
-    {lower(kG), onState<clearX>, 0, L::no, A::clear, kReset, T::loop, kSetsX},
+    {lower(kY), reciprocal, 0, L::yes, A::set, kReset, T::loop, kKeepsTyped},
+    {kEnter, byMode<enterNumber, floatEnter>, 0, L::no, A::clear, kReset, T::loop, kSetsX},
+    {lower(kG), byMode<clearX, floatClearX>, 0, L::no, A::clear, kReset, T::loop, kSetsX},
     {kG, backspace, 0, L::no, A::clear, kReset, T::loop, kSetsX},
     {kBackspace, backspace, 0, L::no, A::clear, kReset, T::loop, kSetsX},
-    {kF, onState<exchangeXY>, 0, L::no, A::set, kReset, T::loop, kSetsX},
-    {kD, onState<rollDown>, 0, L::no, A::set, kReset, T::loop, kSetsX},
-    {lower(kD), onState<rollUp>, 0, L::no, A::set, kReset, T::loop, kSetsX},
-    {lower(kH), onState<recallLastX>, 0, L::no, A::keep, kReset, T::loop, kSetsX},
+    {kF, byMode<exchangeXY, floatSwapXY>, 0, L::no, A::set, kReset, T::loop, kSetsX},
+    {kD, byMode<rollDown, floatRollDown>, 0, L::no, A::set, kReset, T::loop, kSetsX},
+    {lower(kD), byMode<rollUp, floatRollUp>, 0, L::no, A::set, kReset, T::loop, kSetsX},
+    {lower(kH), byMode<recallLastX, floatLastX>, 0, L::no, A::keep, kReset, T::loop, kSetsX},
     {kSto, onCalculator<storeKey>, 0, L::no, A::set, kKept, T::own, kSetsX},
     {kRcl, onCalculator<recallKey>, 0, L::no, A::set, kReset, T::own, kSetsX},
     {kIndirect, onCalculator<recallIndirectKey>, 0, L::no, A::keep, kReset, T::own, kSetsX},
@@ -123,6 +151,7 @@ const KeyAction kKeyActions[] = {
     {upper(kJ), complement, arg(Complement::ones), L::no, A::keep, kReset, T::loop, kSetsX},
     {upper(kK), complement, arg(Complement::twos), L::no, A::keep, kReset, T::loop, kSetsX},
     {upper(kL), complement, arg(Complement::unsignedMode), L::no, A::keep, kReset, T::loop, kSetsX},
+    {upper(kB), floatKey, 0, L::no, A::set, kReset, T::own, kSetsX},
     {kE, base, arg(Base::hex), L::no, A::set, kReset, T::loop, kKeepsTyped},
     {kR, base, arg(Base::dec), L::no, A::set, kReset, T::loop, kKeepsTyped},
     {kT, base, arg(Base::oct), L::no, A::set, kReset, T::loop, kKeepsTyped},
@@ -185,6 +214,11 @@ const KeyAction kKeyActions[] = {
     {upper(kSlash), onState<logicalOr>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
     {upper(kSemicolon), onState<logicalNot>, 0, L::yes, A::set, kReset, T::loop, kSetsX},
 
+    // Flag keys.
+    {lower(kU), setFlagKey, 0, L::no, A::set, kKept, T::own, kSetsX},
+    {lower(kI), clearFlagKey, 0, L::no, A::set, kKept, T::own, kSetsX},
+    {lower(kO), testFlagKey, 0, L::no, A::set, kKept, T::loop, kSetsX},
+
     // Keys without a function: they end a number entry and redisplay.
     {upper(kM), nothing, 0, L::no, A::keep, kKept, T::loop, kKeepsTyped},
     {lower(k9), nothing, 0, L::no, A::keep, kReset, T::loop, kKeepsTyped},
@@ -193,36 +227,12 @@ const KeyAction kKeyActions[] = {
     {kAltF10, nothing, 0, L::no, A::keep, kReset, T::loop, kKeepsTyped},
 };
 
-constexpr const char* kFlags = "flags SF, CF, F?";
-constexpr const char* kFloatMode = "float mode";
-
 }  // namespace
-
-// Not wired yet: until their functions exist these keys act as keys without a function in
-// the modes given.
-const PendingKey kPendingKeys[] = {
-    {lower(kU), kIntegerMask, kFlags},       // SF
-    {lower(kI), kIntegerMask, kFlags},       // CF
-    {lower(kO), kIntegerMask, kFlags},       // F?
-    {upper(kB), kAllModesMask, kFloatMode},  // FLOAT
-    {kPlus, kFloatMask, kFloatMode},        {kMinus, kFloatMask, kFloatMode},
-    {kTimes, kFloatMask, kFloatMode},       {kDivide, kFloatMask, kFloatMode},
-    {kComma, kFloatMask, kFloatMode},     // ChS
-    {lower(kT), kFloatMask, kFloatMode},  // square root
-    {lower(kY), kFloatMask, kFloatMode},  // 1/x
-};
-const int kPendingKeyCount = static_cast<int>(std::size(kPendingKeys));
 
 const KeyAction* findKeyAction(shell::KeyWord key) {
   for (const KeyAction& a : kKeyActions)
     if (a.key == key) return &a;
   return nullptr;
-}
-
-bool isPending(shell::KeyWord key, uint8_t modeMask) {
-  for (const PendingKey& p : kPendingKeys)
-    if (p.key == key && (p.modes & modeMask) != 0) return true;
-  return false;
 }
 
 }  // namespace programmer

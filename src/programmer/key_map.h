@@ -1,13 +1,13 @@
 #pragma once
 // The key map of the programmer's calculator: one row per function key with what the key
 // loop does around the function (LstX, the stack-lift flag, the display window, the tape,
-// whether a typed number is kept in X), and the keys whose functions are not wired yet.
+// whether a typed number is kept in X).
 //
 // Invariants:
 // - At most one row per KeyWord. Digit keys, ".", EEx and SST have no row: the entry takes
 //   them. OFF and the export request have no row: the key loop ends the session for them.
-// - A key of the valid-key table without a row, and a key pending in the current mode, is
-//   dispatched as a key without a function: nothing happens, a typed number stays in X.
+// - Every other key of the valid-key table has a row; a key without a row is dispatched as a
+//   key without a function: nothing happens, a typed number stays in X.
 #include <cstdint>
 
 #include "programmer/calculator.h"
@@ -33,22 +33,10 @@ struct KeyAction {
   LiftAfter lift;
   bool keepsWindow;
   TapeRecord tape;
-  bool setsX;  // false: the function leaves X alone, so a number typed before it stays in X
+  bool setsX;  // false: the function leaves X alone; the loop puts a typed number there first
 };
 
 // The row of key, nullptr when it has none.
 const KeyAction* findKeyAction(shell::KeyWord key);
-
-// Keys whose function in some modes belongs to code not wired into the map yet.
-struct PendingKey {
-  shell::KeyWord key;
-  uint8_t modes;         // the mode masks in which it is pending
-  const char* waitsFor;  // what it waits for
-};
-
-extern const PendingKey kPendingKeys[];
-extern const int kPendingKeyCount;
-
-bool isPending(shell::KeyWord key, uint8_t modeMask);
 
 }  // namespace programmer

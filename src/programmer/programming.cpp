@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "programmer/arithmetic.h"
+#include "programmer/float_mode.h"
 #include "programmer/key_words.h"
 #include "programmer/normalize_key.h"
 #include "programmer/program_memory.h"
@@ -122,11 +123,15 @@ TestRule testRule(Test test) {
 }
 
 int compareForTest(const CalculatorState& s, bool againstZero) {
-  if (s.floatMode) {
-    const double y = againstZero ? 0.0 : s.floating.y, x = s.floating.workingX;
-    return y > x ? 1 : y == x ? 0 : -1;
-  }
+  if (s.floatMode) return compareFloats(againstZero ? 0.0 : s.floats.y, s.floats.workingX);
   return compareWords(againstZero ? 0 : s.y, s.workingX, wordFormat(s));
+}
+
+// I counted by delta (integer: fitted first, modulo 2^ws); true when it is then zero.
+bool countIndex(CalculatorState& s, int delta) {
+  if (s.floatMode) return delta < 0 ? floatDecrementIndex(s) : floatIncrementIndex(s);
+  s.index = fit(fit(s.index, s.ws) + static_cast<Word>(static_cast<int64_t>(delta)), s.ws);
+  return s.index == 0;
 }
 
 }  // namespace
@@ -255,15 +260,7 @@ int testKey(Calculator& c, Test test) {
 int countKey(Calculator& c, int delta) {
   if (!c.shell.running) return kNoError;
   CalculatorState& s = c.state;
-  bool zero;
-  if (s.floatMode) {
-    s.floating.index += delta;
-    zero = s.floating.index == 0.0;
-  } else {
-    s.index = fit(fit(s.index, s.ws) + static_cast<Word>(static_cast<int64_t>(delta)), s.ws);
-    zero = s.index == 0;
-  }
-  if (zero) skip(s.program);
+  if (countIndex(s, delta)) skip(s.program);
   return kNoError;
 }
 

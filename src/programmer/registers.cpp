@@ -1,7 +1,6 @@
 #include "programmer/registers.h"
 
-#include <cmath>
-
+#include "programmer/float_mode.h"
 #include "programmer/key_source.h"
 #include "programmer/key_words.h"
 #include "programmer/normalize_key.h"
@@ -28,18 +27,18 @@ Target direct(int number) {
   return {Target::Kind::reg, number, kNoError};
 }
 
-Target throughIndex(const CalculatorState& s) {
+Target throughIndex(CalculatorState& s) {
   if (!s.floatMode) {
     if (s.index >= kRegisterCount) return {Target::Kind::none, 0, kErrorRegister};
     return direct(static_cast<int>(s.index));
   }
-  const double i = s.floating.index;
-  if (std::trunc(i) != i) return {Target::Kind::none, 0, kErrorRegister};
-  if (i < 0 || i >= kRegisterCount) return {Target::Kind::outOfReach, 0, kNoError};
-  return direct(static_cast<int>(i));
+  const FloatRegisterRef ref = floatIndirectRegister(s);
+  if (ref.error != kNoError) return {Target::Kind::none, 0, ref.error};
+  if (ref.reg == nullptr) return {Target::Kind::outOfReach, 0, kNoError};
+  return direct(static_cast<int>(ref.reg - s.floats.registers));
 }
 
-Target targetOf(const CalculatorState& s, KeyWord key) {
+Target targetOf(CalculatorState& s, KeyWord key) {
   if (const char digit = digitOfKey(key); digit != 0) {
     return direct(digit <= '9' ? digit - '0' : digit - 'A' + 10);
   }
@@ -53,12 +52,12 @@ Word& integerRegister(CalculatorState& s, int number) {
 }
 
 double& floatRegister(CalculatorState& s, int number) {
-  return number == kIndexRegister ? s.floating.index : s.floating.registers[number];
+  return number == kIndexRegister ? s.floats.index : s.floats.registers[number];
 }
 
 void store(CalculatorState& s, int number) {
   if (s.floatMode) {
-    floatRegister(s, number) = s.floating.workingX;
+    floatRegister(s, number) = s.floats.workingX;
   } else {
     integerRegister(s, number) = s.workingX;
   }
@@ -66,20 +65,16 @@ void store(CalculatorState& s, int number) {
 
 void recall(CalculatorState& s, int number) {
   if (s.floatMode) {
-    s.floating.x = floatRegister(s, number);
+    s.floats.x = floatRegister(s, number);
   } else {
     s.x = integerRegister(s, number);
   }
 }
 
+// x<>(i) and x<>(I) in the integer modes (float mode has its own).
 void exchange(CalculatorState& s, int number) {
-  if (s.floatMode) {
-    s.floating.x = floatRegister(s, number);
-    floatRegister(s, number) = s.floating.workingX;
-  } else {
-    s.x = integerRegister(s, number);
-    integerRegister(s, number) = s.workingX;
-  }
+  s.x = integerRegister(s, number);
+  integerRegister(s, number) = s.workingX;
 }
 
 // RCL's own start: X <- working X, and the stack lifts for a typed number or when the
@@ -154,6 +149,7 @@ int recallIndexKey(Calculator& c) {
 }
 
 int exchangeIndirectKey(Calculator& c) {
+  if (c.state.floatMode) return floatExchangeIndirect(c.state);
   setXFromWorkingX(c.state);
   const Target target = throughIndex(c.state);
   if (target.kind == Target::Kind::reg) exchange(c.state, target.number);
@@ -161,6 +157,7 @@ int exchangeIndirectKey(Calculator& c) {
 }
 
 int exchangeIndexKey(Calculator& c) {
+  if (c.state.floatMode) return floatExchangeIndex(c.state);
   setXFromWorkingX(c.state);
   exchange(c.state, kIndexRegister);
   return kNoError;
@@ -169,8 +166,8 @@ int exchangeIndexKey(Calculator& c) {
 int clearRegistersKey(Calculator& c) {
   CalculatorState& s = c.state;
   if (s.floatMode) {
-    for (double& r : s.floating.registers) r = 0;
-    s.floating.index = 0;
+    for (double& r : s.floats.registers) r = 0;
+    s.floats.index = 0;
     return kNoError;
   }
   for (Word& r : s.registers) r = 0;

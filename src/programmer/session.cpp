@@ -1,28 +1,16 @@
 #include "programmer/session.h"
 
-#include <cassert>
-
 #include "programmer/entry.h"
+#include "programmer/float_mode.h"
 #include "programmer/key_map.h"
 #include "programmer/key_words.h"
 #include "programmer/stack_keys.h"
-#include "programmer/valid_keys.h"
 #include "programmer/word_size.h"
 #include "shell/display_line.h"
 #include "shell/popup_frame.h"
 
 namespace programmer {
 namespace {
-
-// A float number left half typed by the last session is dropped; the integer stack is no
-// part of it and keeps its values.
-void discardOpenFloatEntry(CalculatorState& s) {
-  FloatState& f = s.floating;
-  if (!f.entryOpen) return;
-  f.x = 0;
-  f.workingX = 0;
-  f.entryOpen = false;
-}
 
 void startCycle(CalculatorState& s) {
   fitStack(s);
@@ -36,8 +24,7 @@ void startCycle(CalculatorState& s) {
 }
 
 EntryResult readNumberAndKey(Calculator& c) {
-  // Float mode brings its own entry with the float mode's code; until then it is not reached.
-  assert(!c.state.floatMode && "the float entry is not wired yet");
+  if (c.state.floatMode) return readFloatEntry(c.shell, c.state, keySource(c));
   return readEntry(c.shell, c.state, keySource(c));
 }
 
@@ -66,18 +53,18 @@ bool savesLastX(const CalculatorState& s, SavesLastX rule) {
   return false;
 }
 
-// Runs the key's function with what the key map says around it; true when the function set
-// X itself.
-bool dispatch(Calculator& c, shell::KeyWord key) {
+// Runs the key's function with what the key map says around it. A function that leaves X
+// alone finds the number typed before it in X already, in the mode it was typed in.
+void dispatch(Calculator& c, shell::KeyWord key) {
   CalculatorState& s = c.state;
   const KeyAction* action = findKeyAction(key);
-  if (action == nullptr || isPending(key, modeMask(s))) return false;
+  if (action == nullptr || !action->setsX) setXFromWorkingX(s);
+  if (action == nullptr) return;
   if (savesLastX(s, action->lastX)) saveLastX(s);
   s.cycle.error = action->run(c, action->arg);
   applyLift(s, action->lift);
   if (action->keepsWindow) s.window.resetRequest = false;
   if (action->tape != TapeRecord::loop) s.cycle.noTape = true;
-  return action->setsX;
 }
 
 void showResult(Calculator& c) {
@@ -112,7 +99,7 @@ bool runKeyCycle(Calculator& c) {
     shell::exportExitPopupFrame(c.shell);
     return false;
   }
-  if (!dispatch(c, entry.key)) setXFromWorkingX(s);
+  dispatch(c, entry.key);
   setWorkingXFromX(s);
   showResult(c);
   return true;
@@ -120,7 +107,8 @@ bool runKeyCycle(Calculator& c) {
 
 void runProgrammerSession(Calculator& c) {
   if (!shell::enterPopupFrame(c.shell)) return;
-  discardOpenFloatEntry(c.state);
+  // A float number left half typed is dropped; the integer stack is no part of it.
+  discardUnfinishedFloatEntry(c.state);
   showCurrentX(c);
   while (runKeyCycle(c)) {
   }

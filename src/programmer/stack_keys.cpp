@@ -1,109 +1,89 @@
 #include "programmer/stack_keys.h"
 
+#include "programmer/float_mode.h"
+
 namespace programmer {
 namespace {
 
-// The stack of one register set, so that each key is written once for both.
-template <typename Value>
-struct Stack {
-  Value& x;
-  Value& y;
-  Value& z;
-  Value& t;
-  Value& workingX;
-  Value& lstX;
-};
-
-Stack<Word> integerStack(CalculatorState& s) {
-  return {s.x, s.y, s.z, s.t, s.workingX, s.lstX};
-}
-
-Stack<double> floatStack(CalculatorState& s) {
-  FloatState& f = s.floating;
-  return {f.x, f.y, f.z, f.t, f.workingX, f.lstX};
-}
-
-template <typename Value>
-void lift(Stack<Value> k) {
-  k.t = k.z;
-  k.z = k.y;
-  k.y = k.x;
-}
-
-// Runs op on the register set of the current mode.
-template <typename Op>
-int onStack(CalculatorState& s, Op op) {
-  if (s.floatMode) {
-    op(floatStack(s));
-  } else {
-    op(integerStack(s));
-  }
-  return kNoError;
+void lift(CalculatorState& s) {
+  s.t = s.z;
+  s.z = s.y;
+  s.y = s.x;
 }
 
 }  // namespace
 
 void setXFromWorkingX(CalculatorState& s) {
-  onStack(s, [](auto k) { k.x = k.workingX; });
+  if (s.floatMode) {
+    s.floats.x = s.floats.workingX;
+  } else {
+    s.x = s.workingX;
+  }
 }
 
 void setWorkingXFromX(CalculatorState& s) {
-  onStack(s, [](auto k) { k.workingX = k.x; });
+  if (s.floatMode) {
+    s.floats.workingX = s.floats.x;
+  } else {
+    s.workingX = s.x;
+  }
 }
 
 void liftStack(CalculatorState& s) {
-  onStack(s, [](auto k) { lift(k); });
+  if (s.floatMode) {
+    liftFloatStack(s);
+  } else {
+    lift(s);
+  }
 }
 
 void saveLastX(CalculatorState& s) {
-  onStack(s, [](auto k) { k.lstX = k.workingX; });
+  if (s.floatMode) {
+    s.floats.lstX = s.floats.workingX;
+  } else {
+    s.lstX = s.workingX;
+  }
 }
 
 int enterNumber(CalculatorState& s) {
-  return onStack(s, [](auto k) {
-    k.x = k.workingX;
-    lift(k);
-  });
+  s.x = s.workingX;
+  lift(s);
+  return kNoError;
 }
 
 int clearX(CalculatorState& s) {
-  return onStack(s, [](auto k) {
-    k.x = 0;
-    k.workingX = 0;
-  });
+  s.x = 0;
+  s.workingX = 0;
+  return kNoError;
 }
 
 int exchangeXY(CalculatorState& s) {
-  return onStack(s, [](auto k) {
-    k.x = k.y;
-    k.y = k.workingX;
-  });
+  s.x = s.y;
+  s.y = s.workingX;
+  return kNoError;
 }
 
 int rollDown(CalculatorState& s) {
-  return onStack(s, [](auto k) {
-    k.x = k.y;
-    k.y = k.z;
-    k.z = k.t;
-    k.t = k.workingX;
-  });
+  s.x = s.y;
+  s.y = s.z;
+  s.z = s.t;
+  s.t = s.workingX;
+  return kNoError;
 }
 
 int rollUp(CalculatorState& s) {
-  return onStack(s, [](auto k) {
-    k.x = k.t;
-    k.t = k.z;
-    k.z = k.y;
-    k.y = k.workingX;
-  });
+  s.x = s.t;
+  s.t = s.z;
+  s.z = s.y;
+  s.y = s.workingX;
+  return kNoError;
 }
 
 int recallLastX(CalculatorState& s) {
-  return onStack(s, [](auto k) {
-    k.x = k.workingX;
-    lift(k);
-    k.x = k.lstX;
-  });
+  s.x = s.workingX;
+  lift(s);
+  s.x = s.lstX;
+  return kNoError;
 }
 
 }  // namespace programmer

@@ -1,11 +1,12 @@
 #pragma once
-// The stack keys of the programmer's calculator in both register sets: the integer words of
-// the four bases and, in float mode, the float registers. ENTER, CLx, x<>y, R down, R up and
-// LstX, and the stack moves the key loop and the programming keys share.
+// The stack moves of the programmer's calculator: the ones the key loop and the programming
+// keys make in the register set of the current mode (the integer words of the four bases or
+// the float registers), and the integer stack keys ENTER, CLx, x<>y, R down, R up and LstX
+// (float mode has its own).
 //
 // Invariants:
-// - Each works on the register set of the current mode only; the other set does not change.
-// - X is set by each key, so the key loop then copies X into working X.
+// - The mode-following moves change the register set of the current mode only.
+// - Each stack key sets X, so the key loop then copies X into working X.
 #include "programmer/calculator_state.h"
 
 namespace programmer {

@@ -104,24 +104,16 @@ bool takenBeforeDispatch(KeyWord key) {
          key == keys::kOff || key == keys::kExport;
 }
 
-TEST(KeyMap, EveryValidKeyHasARowOrIsPendingInEachOfItsModes) {
+TEST(KeyMap, EveryValidKeyThatReachesTheDispatchHasARow) {
   for (const ValidKey& v : kValidKeys) {
     if (takenBeforeDispatch(v.key)) continue;
-    for (uint8_t mode = kFloatMask; mode <= kBinMask; mode = static_cast<uint8_t>(mode << 1)) {
-      if ((v.modes & mode) == 0) continue;
-      EXPECT_TRUE(findKeyAction(v.key) != nullptr || isPending(v.key, mode))
-          << std::hex << v.key << " in mode " << int{mode};
-    }
+    EXPECT_NE(findKeyAction(v.key), nullptr) << std::hex << v.key;
   }
 }
 
-TEST(KeyMap, ThePcBackspaceKeyHasARowAndPendingKeysAreValidWhereTheyWait) {
+TEST(KeyMap, ThePcBackspaceKeyHasARowThoughItIsNoKeyOfTheTable) {
   EXPECT_NE(findKeyAction(keys::kBackspace), nullptr);
   EXPECT_EQ(validModes(keys::kBackspace), 0);
-  for (int i = 0; i < kPendingKeyCount; ++i) {
-    EXPECT_NE(validModes(kPendingKeys[i].key) & kPendingKeys[i].modes, 0)
-        << std::hex << kPendingKeys[i].key;
-  }
 }
 
 }  // namespace

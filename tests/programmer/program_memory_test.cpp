@@ -54,7 +54,7 @@ TEST_P(KeyCodeTest, FollowsFromTheKeyRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ProgramMemory, KeyCodeTest, ::testing::ValuesIn(kCodeCases),
-                         [](const auto& info) { return testing::caseName(info.param.id); });
+                         testing::CaseName());
 
 // What row 6 shows (columns 10-37) after the keys typed in program-entry mode.
 struct StepDisplayCase {
@@ -96,7 +96,7 @@ TEST_P(StepDisplayTest, ShowsTheStepAndItsCodes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ProgramMemory, StepDisplayTest, ::testing::ValuesIn(kStepDisplayCases),
-                         [](const auto& info) { return testing::caseName(info.param.id); });
+                         testing::CaseName());
 
 // Steps written in program-entry mode: {key word, argument word} of steps 1 to 3.
 struct WriteCase {
@@ -145,7 +145,7 @@ TEST_P(WriteTest, WritesTheSteps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ProgramMemory, WriteTest, ::testing::ValuesIn(kWriteCases),
-                         [](const auto& info) { return testing::caseName(info.param.id); });
+                         testing::CaseName());
 
 TEST(ProgramMemory, LeavingProgramEntryShowsXAndTheNextKeyRuns) {
   SessionRig rig;
@@ -202,7 +202,7 @@ TEST_P(NamedKeyTest, StoresTheKeyOfTheRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ProgramMemory, NamedKeyTest, ::testing::ValuesIn(kNamedKeyCases),
-                         [](const auto& info) { return testing::caseName(info.param.id); });
+                         testing::CaseName());
 
 }  // namespace
 }  // namespace programmer

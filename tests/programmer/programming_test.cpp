@@ -71,11 +71,12 @@ TEST_P(RunTest, EndsWithXPointerAndDisplay) {
   EXPECT_EQ(rig.state().program.pointer, c.pointer);
   EXPECT_FALSE(rig.calc.shell.running);
   EXPECT_EQ(rig.typist.stuckRuns, 0);
-  if (c.line) EXPECT_EQ(rig.faceLine(), c.line);
+  if (c.line) {
+    EXPECT_EQ(rig.faceLine(), c.line);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programming, RunTest, ::testing::ValuesIn(kRunCases),
-                         [](const auto& info) { return testing::caseName(info.param.id); });
+INSTANTIATE_TEST_SUITE_P(Programming, RunTest, ::testing::ValuesIn(kRunCases), testing::CaseName());
 
 // The conditional tests in a program: X ENTER Y are typed, then the program LBL 1, x<>y
 // (the test), 7 (skipped or not), 8, RTN. Y holds the first number typed, X the second.
@@ -122,7 +123,7 @@ TEST_P(ConditionalTest, SkipsTheNextStepWhenFalse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programming, ConditionalTest, ::testing::ValuesIn(kTestCases),
-                         [](const auto& info) { return testing::caseName(info.param.id); });
+                         testing::CaseName());
 
 TEST(Programming, TestsFromTheKeyboardDoNothing) {
   SessionRig rig;
@@ -178,11 +179,13 @@ TEST_P(RegisterTest, LeavesX) {
   SessionRig rig;
   rig.session(c.keys);
   EXPECT_EQ(rig.state().x, c.x);
-  if (c.line) EXPECT_EQ(rig.faceLine(), c.line);
+  if (c.line) {
+    EXPECT_EQ(rig.faceLine(), c.line);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programming, RegisterTest, ::testing::ValuesIn(kRegisterCases),
-                         [](const auto& info) { return testing::caseName(info.param.id); });
+                         testing::CaseName());
 
 TEST(Programming, ExchangeWithIndirectRegisterStoresTheOldX) {
   SessionRig rig;

@@ -39,6 +39,14 @@ inline std::string caseName(const char* id) {
   return name;
 }
 
+// The name generator of parameterised tests whose cases carry an id.
+struct CaseName {
+  template <typename Case>
+  std::string operator()(const ::testing::TestParamInfo<Case>& p) const {
+    return caseName(p.param.id);
+  }
+};
+
 class Typist : public platform::EventSource {
  public:
   explicit Typist(const shell::Shell& shell) : shell_(shell) {}

@@ -64,12 +64,15 @@ TEST_P(StackTest, LeavesTheStackAndTheDisplay) {
   rig.session(c.keys);
   EXPECT_EQ(rig.state().x, c.x);
   EXPECT_EQ(rig.state().workingX, c.x);
-  if (c.y) EXPECT_EQ(rig.state().y, *c.y);
-  if (c.line) EXPECT_EQ(rig.faceLine(), c.line);
+  if (c.y) {
+    EXPECT_EQ(rig.state().y, *c.y);
+  }
+  if (c.line) {
+    EXPECT_EQ(rig.faceLine(), c.line);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Session, StackTest, ::testing::ValuesIn(kStackCases),
-                         [](const auto& info) { return testing::caseName(info.param.id); });
+INSTANTIATE_TEST_SUITE_P(Session, StackTest, ::testing::ValuesIn(kStackCases), testing::CaseName());
 
 // What the tape records, dot leaders written as ".".
 struct TapeCase {
@@ -123,8 +126,7 @@ TEST_P(TapeTest, RecordsTheSteps) {
   EXPECT_EQ(tape, c.tape);
 }
 
-INSTANTIATE_TEST_SUITE_P(Session, TapeTest, ::testing::ValuesIn(kTapeCases),
-                         [](const auto& info) { return testing::caseName(info.param.id); });
+INSTANTIATE_TEST_SUITE_P(Session, TapeTest, ::testing::ValuesIn(kTapeCases), testing::CaseName());
 
 TEST(Session, OffDuringAnEntryKeepsTheNumberForTheNextPopUp) {
   SessionRig rig;
@@ -178,6 +180,79 @@ TEST(Session, AKeyOutsideTheModeIsIgnoredWhileANumberIsTyped) {
   SessionRig rig;
   rig.session("Bin 1 . 1");
   EXPECT_EQ(rig.state().x, 3u);
+}
+
+}  // namespace
+}  // namespace programmer
+
+namespace programmer {
+namespace {
+
+using testing::SessionRig;
+
+// Float mode through the key loop: X and what row 6 shows.
+struct FloatCase {
+  const char* id;
+  const char* keys;
+  double x;
+  const char* line;
+};
+
+const FloatCase kFloatCases[] = {
+    {"float-1 FLOAT 4, 1 ENTER 3 /", "Float 4 1 ENTER 3 \xF6", 1.0 / 3,
+     "  0.3333               Float"},
+    {"float-2 the integer X waits", "1 2 3 4 Float 2", 0, "  0.00                 Float"},
+    {"float-3 LstX", "Float 2 6 ENTER 7 * Lstx", 7, "  7.00                 Float"},
+    {"float-4 STO and RCL through I", "Float 2 3 Sto I 5 Sto (i) Clx Rcl 3", 5,
+     "  5.00                 Float"},
+    {"float-5 I not whole is Error 3", "Float 2 3 . 5 Sto I Rcl (i)", 3.5,
+     "   Error 3             Float"},
+    {"float-6 I out of reach recalls nothing", "Float 2 2 0 Sto I 7 Rcl (i)", 7,
+     "  7.00                 Float"},
+    {"float-7 DSZ in a program", "Float 2 1 Sto I P/R Lbl 1 Dsz 7 8 Rtn P/R Gsb 1", 8,
+     "  8.00                 Float"},
+    {"float-8 x=y in a program", "Float 2 5 ENTER P/R Lbl 1 x=y 7 8 Rtn P/R Gsb 1", 78,
+     "  78.00                Float"},
+    {"float-9 REG clears the float registers", "Float 2 5 Sto 1 Reg Rcl 1", 0,
+     "  0.00                 Float"},
+    {"float-10 integer keys are ignored", "Float 2 5 SL 1", 51, "  51.                  Float"},
+};
+
+class FloatTest : public ::testing::TestWithParam<FloatCase> {};
+
+TEST_P(FloatTest, LeavesFloatX) {
+  const FloatCase& c = GetParam();
+  SessionRig rig;
+  rig.session(c.keys);
+  EXPECT_TRUE(rig.state().floatMode);
+  EXPECT_DOUBLE_EQ(rig.state().floats.x, c.x);
+  EXPECT_DOUBLE_EQ(rig.state().floats.workingX, c.x);
+  EXPECT_EQ(rig.faceLine(), c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, FloatTest, ::testing::ValuesIn(kFloatCases), testing::CaseName());
+
+TEST(Session, FloatModeLeavesTheIntegerWordsAsTheyWere) {
+  SessionRig rig;
+  rig.session("1 2 3 4 Float 2 5 ENTER Hex");
+  EXPECT_FALSE(rig.state().floatMode);
+  EXPECT_EQ(rig.state().x, 0x1234u);
+  EXPECT_DOUBLE_EQ(rig.state().floats.y, 5);
+  EXPECT_EQ(rig.faceLine(), "      1234      Hex");
+}
+
+// A float number left half typed by a session is dropped when the next one starts; the
+// integer stack is no part of it.
+TEST(Session, AnOpenFloatEntryIsDiscardedAtTheNextSessionStart) {
+  SessionRig rig;
+  rig.session("7 ENTER Float 2 3 ENTER 5 6");
+  EXPECT_DOUBLE_EQ(rig.state().floats.x, 56);
+  rig.session("");
+  EXPECT_DOUBLE_EQ(rig.state().floats.x, 0);
+  EXPECT_DOUBLE_EQ(rig.state().floats.y, 3);
+  EXPECT_EQ(rig.state().x, 7u);
+  EXPECT_EQ(rig.state().y, 7u);
+  EXPECT_EQ(rig.faceLine(), "  0.00                 Float");
 }
 
 }  // namespace
