@@ -59,7 +59,9 @@ const shell::KeyRecord* recordNamed(const shell::KeyRecord* records, std::string
 bool appendRecord(const shell::KeyRecord* records, std::string_view utf8, BatchKeys& out) {
   std::string cp437;
   if (!utf8ToCp437(utf8, cp437)) return false;
-  const auto codes = recordKeystrokes(records, cp437);
+  const shell::KeyRecord* record = recordNamed(records, cp437);
+  if (!record) return false;
+  const auto codes = recordCodes(*record);
   if (!codes) return false;
   out.keys.push_back({*codes});
   return true;
@@ -103,12 +105,6 @@ bool appendToken(const ScriptToken& token, const shell::KeyRecord* records, Batc
 }
 
 }  // namespace
-
-std::optional<ScanCodes> recordKeystrokes(const shell::KeyRecord* records, std::string_view name) {
-  const shell::KeyRecord* record = recordNamed(records, name);
-  if (!record) return std::nullopt;
-  return recordCodes(*record);
-}
 
 BatchKeys resolveBatchKeys(const ParsedScript& script, const shell::KeyRecord* records) {
   BatchKeys out;
