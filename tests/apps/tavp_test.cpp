@@ -211,6 +211,20 @@ TEST(Tavp, OptionsReachTheCalculator) {
   }
 }
 
+TEST(Tavp, WithMouseAClickOnAKeyBoxPressesIt) {
+  WorkDirectory dir;
+  ForkedTerminal t(25, 80, tavp(dir.path, {"/NOPOP", "/MOUSE"}));
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.waitForText("F1 for Help"));
+  EXPECT_NE(t.received.find("\x1b[?1000h"), std::string::npos) << "mouse reports asked for";
+  // The 7 box: middle row 9, label cells at columns 50-54 (the terminal counts from 1).
+  t.type("\x1b[<0;53;10M\x1b[<0;53;10m");
+  EXPECT_TRUE(waitForDisplay(t, "7 Hex")) << display(t);
+  t.type(kEsc);
+  EXPECT_EQ(t.finish(), 0);
+  EXPECT_NE(t.received.rfind("\x1b[?1000l"), std::string::npos) << "and switched off again";
+}
+
 TEST(Tavp, TheTapeFileIsAppendedInCp437WithCrLf) {
   WorkDirectory dir;
   for (int session = 1; session <= 2; ++session) {
