@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/key_input.h"
+#include "shell/tape.h"
 #include "support/golden.h"
 #include "support/shell_rig.h"
 
@@ -39,9 +40,9 @@ TEST(FaceGolden, HelpWindowOpen) {
 
 TEST(FaceGolden, TapeWindowOverHelpWindow) {
   ShellRig r;
-  rig::StandInTape tape;
-  r.shell.windows.tapeImage = tape.image;
-  shell::bindFunctionKey(r.shell, 2, {rig::toggleTape, true});
+  shell::installTape(r.shell);
+  shell::tapeLine(r.shell, 0x2368, false, false);  // ENTER
+  shell::tapeLine(r.shell, 0x0B30, false, false);  // +
   ASSERT_TRUE(r.popUp());
   r.key(rig::PcKey::f1);
   r.key(rig::PcKey::f2);
