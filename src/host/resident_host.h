@@ -1,0 +1,54 @@
+#pragma once
+// The resident program in the user's terminal: it hosts the application on a pseudo-terminal,
+// shows its screen as it is, and serves the stand-in PC on which the resident kernel watches
+// every key for the hotkey; the pop-up shows the calculator over the window of the
+// application's screen that holds its cursor.
+//
+// Invariants:
+// - One thread and one place that waits: the Pc's event source, which blocks in poll(2) on the
+//   terminal's input, the application's pseudo-terminal, the resize self-pipe, the
+//   installation socket and the child's exit, with a time limit only when something is due
+//   (a frame, a timer tick the machine waits for, the end of an escape sequence). An idle
+//   resident program sleeps without waking up.
+// - Timer ticks are delivered while the machine waits on time (the pop-up's pause) and while
+//   the kernel has a hotkey pending, and never otherwise.
+// - While no pop-up is up every keystroke passes the machine's keyboard path (IRQ 1, INT 09h
+//   with the kernel's hotkey test, the BIOS buffer) to the application on the PC, which hands
+//   it to the child as the bytes typed. The user's terminal sends keys in the modes the child
+//   asked for.
+// - While the pop-up is up the child's output is not read; keys go to the calculator only;
+//   the terminal is in keypad application mode (and reports mouse clicks with /MOUSE). A
+//   terminal smaller than 80 x 25 refuses the pop-up with its bell. When the pop-up ends the
+//   application's screen is drawn whole from the grid, as it was before.
+// - The child's environment names the installation socket (TAVRO_<PROGRAM>_SOCKET).
+// - Whatever ends residence (the child's exit, a setup failure), the terminal, the Pc's event
+//   source, its DOS output and the socket's directory are all put back or removed.
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/pc.h"
+#include "resident/resident_kernel.h"
+
+namespace host {
+
+struct ResidentHostOptions {
+  int inputFd = 0;
+  int outputFd = 1;
+  int errorFd = 2;
+  const char* programName = "tavp";  // in messages and the socket's variable
+  std::vector<std::string> command;  // empty: the user's $SHELL
+  bool mouse = false;                // the pop-up takes mouse clicks
+  int escapeTimeoutMs = 50;
+  std::chrono::milliseconds refreshInterval{16};
+};
+
+// Sets up residence, installs the kernel with params (its pop-up entry wrapped so that the
+// session appears over the application's screen) and serves the application until the child
+// ends. Returns the child's exit status, or -1 when residence could not be set up (no
+// terminal, no socket, no pseudo-terminal, or installResident refused; a message on the error
+// output says why, except for the kernel's refusal, which the caller reports).
+int runResident(platform::Pc& pc, resident::ResidentKernel& kernel, resident::ResidentParams params,
+                const ResidentHostOptions& options);
+
+}  // namespace host
