@@ -1,14 +1,17 @@
 // tavp: the programmer's calculator (TAVRO-P) in the terminal. Reads the options, builds the
 // stand-in PC and the calculator on it, and runs the start-up: the banner through DOS, then
-// one pop-up session in this terminal (or, with --batch, a key script with the tape on
-// standard output).
+// residence (the user's shell, or the command after "--", hosted with the calculator popping
+// up over it on the hotkey), or with /NOPOP one pop-up session in this terminal (or, with
+// --batch, a key script with the tape on standard output).
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "host/batch_runner.h"
 #include "host/console_output.h"
+#include "host/install_socket.h"
 #include "host/interactive.h"
+#include "host/resident_host.h"
 #include "platform/pc.h"
 #include "programmer/ascii_table.h"
 #include "programmer/calculator.h"
@@ -119,6 +122,9 @@ int runStartUp(platform::Pc& pc, programmer::Calculator& calc, const resident::S
     interactive.session = [&] { programmer::runProgrammerSession(calc); };
     sessionStatus = host::runInteractive(pc, options, interactive);
   };
+  calls.installResident = host::residentInstaller(pc, calc.shell, settings, kProgramName,
+                                                  [&] { programmer::runProgrammerSession(calc); });
+  host::forwardCheckWord(pc.machine, kProgramName, calc.shell.profile.checkWord);
   const int status = resident::startUp(calc.shell, resident::Program::programmer, settings, calls);
   return sessionStatus != 0 ? sessionStatus : status;
 }

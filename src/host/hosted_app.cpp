@@ -214,16 +214,26 @@ void applicationRead(HostedApp& app, bool fromBuffer, uint8_t character) {
   sendToChild(app, bytes);
 }
 
+namespace {
+
+uint16_t keyboardHead(const platform::Machine& machine) {
+  return machine.read16(platform::bda::kSegment, platform::bda::kKeyboardHead);
+}
+
+}  // namespace
+
+void popupEndedDuringRead(platform::Machine& machine, HostedApp& app) {
+  app.readStartHead = keyboardHead(machine);
+}
+
 void runApplication(platform::Machine& machine, HostedApp& app) {
-  using platform::bda::kKeyboardHead;
-  using platform::bda::kSegment;
   while (!app.exitStatus) {
-    const uint16_t head = machine.read16(kSegment, kKeyboardHead);
+    app.readStartHead = keyboardHead(machine);
     platform::Regs r;
     r.ax = 0x0700;
     machine.intr(0x21, r);
     if (app.exitStatus) return;
-    applicationRead(app, machine.read16(kSegment, kKeyboardHead) != head, r.al());
+    applicationRead(app, keyboardHead(machine) != app.readStartHead, r.al());
   }
 }
 

@@ -90,6 +90,9 @@ struct HostedApp {
   ModeScanner modes;
   bool outputEnded = false;      // the terminal was hung up
   bool extendedPending = false;  // the next read is the scan-code half of an extended key
+  // Where the BIOS buffer's head stood when the application's read began, or when a pop-up
+  // during that read ended (the calculator's keys are not the application's).
+  uint16_t readStartHead = 0;
   std::optional<int> exitStatus;
   uint64_t bytesToChild = 0;
 };
@@ -111,6 +114,10 @@ bool hostedAppEnded(HostedApp& app);
 // One read of the application on the PC: fromBuffer says whether it took a keystroke from the
 // BIOS buffer, character is what DOS returned.
 void applicationRead(HostedApp& app, bool fromBuffer, uint8_t character);
+
+// A pop-up ended during the application's read: the keystrokes the calculator took from the
+// BIOS buffer are not the application's.
+void popupEndedDuringRead(platform::Machine& machine, HostedApp& app);
 
 // The application's side on the stand-in PC: reads keys through DOS until the child has
 // ended.

@@ -21,6 +21,7 @@
 #include "platform/bios_timer.h"
 #include "platform/event_pump.h"
 #include "platform/pc_devices.h"
+#include "resident/startup.h"
 
 namespace host {
 namespace {
@@ -474,6 +475,7 @@ void ResidentSource::endPopup() {
   if (p_.options.mouse) modes += kMouseOff;
   modes += modeChanges({}, modesShown_);
   writeGridRaw(p_.renderer, modes);
+  popupEndedDuringRead(p_.pc.machine, p_.app);
   if (resizeAfterPopup_) applySize(resizeAfterPopup_->rows, resizeAfterPopup_->columns);
   resizeAfterPopup_.reset();
   requestGridRedraw(p_.renderer);
@@ -561,6 +563,29 @@ int runResident(platform::Pc& pc, resident::ResidentKernel& kernel, resident::Re
   runApplication(pc.machine, app);
   source.endApplicationModes();
   return app.exitStatus.value_or(1);
+}
+
+std::function<void()> residentInstaller(platform::Pc& pc, shell::Shell& shell,
+                                        const resident::Settings& settings, const char* programName,
+                                        std::function<void()> session) {
+  return [&pc, &shell, &settings, programName, session = std::move(session)] {
+    resident::ResidentKernel kernel;
+    resident::connectExport(shell, kernel);
+    resident::ResidentParams params;
+    params.hotkeyMask = settings.hotkeyMask;
+    params.hotkeyScan = shell.profile.hotkeyScan;
+    params.checkWord = shell.profile.checkWord;
+    params.replyWord = resident::kInstalledReply;
+    params.video = &shell.video;
+    params.popupEntry = [&session](platform::Machine&) { session(); };
+    ResidentHostOptions options;
+    options.programName = programName;
+    options.command = settings.command;
+    options.mouse = settings.mouse;
+    const int status = runResident(pc, kernel, params, options);
+    shell.residentKernel = nullptr;
+    if (status >= 0) std::exit(status);
+  };
 }
 
 }  // namespace host

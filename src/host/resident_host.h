@@ -24,11 +24,14 @@
 // - Whatever ends residence (the child's exit, a setup failure), the terminal, the Pc's event
 //   source, its DOS output and the socket's directory are all put back or removed.
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/pc.h"
+#include "resident/options.h"
 #include "resident/resident_kernel.h"
+#include "shell/shell.h"
 
 namespace host {
 
@@ -50,5 +53,14 @@ struct ResidentHostOptions {
 // output says why, except for the kernel's refusal, which the caller reports).
 int runResident(platform::Pc& pc, resident::ResidentKernel& kernel, resident::ResidentParams params,
                 const ResidentHostOptions& options);
+
+// Start-up's installResident call for a program: the kernel set up for the shell, its profile
+// and the settings, the session as its pop-up, and residence as runResident serves it. It does
+// not return while the copy is resident: when the hosted application ends, the process exits
+// with the application's status. It returns when residence could not be had (start-up then
+// reports that the program could not be loaded).
+std::function<void()> residentInstaller(platform::Pc& pc, shell::Shell& shell,
+                                        const resident::Settings& settings, const char* programName,
+                                        std::function<void()> session);
 
 }  // namespace host

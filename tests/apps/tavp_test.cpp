@@ -152,14 +152,14 @@ TEST(Tavp, NopopShowsTheBannerThenTheFaceCalculatesAndRestoresTheTerminal) {
   EXPECT_EQ(t.received.find(kNotResident), std::string::npos);
 }
 
-TEST(Tavp, WithoutNopopItSaysResidenceIsNotAvailableAndRunsOnce) {
+TEST(Tavp, WithoutNopopItStaysResidentHostingTheCommandAndEndsWithIt) {
   WorkDirectory dir;
-  ForkedTerminal t(25, 80, tavp(dir.path, {}));
+  ForkedTerminal t(25, 80, tavp(dir.path, {"--", "/bin/sh", "-c", "echo hosted; read x; exit 4"}));
   ASSERT_TRUE(t.started());
-  ASSERT_TRUE(t.waitForText(kNotResident)) << t.received;
-  ASSERT_TRUE(t.waitForText("F1 for Help"));
-  t.type(kEsc);
-  EXPECT_EQ(t.finish(), 0);
+  ASSERT_TRUE(t.waitForText("hosted")) << t.received;
+  EXPECT_EQ(t.received.find(kNotResident), std::string::npos);
+  t.type(kEnter);
+  EXPECT_EQ(t.finish(), 4);
 }
 
 TEST(Tavp, ATerminalSmallerThanTheFaceIsRefusedAfterTheBanner) {
