@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <thread>
 
 #include "platform/pc.h"
@@ -121,7 +122,7 @@ TEST(InstallSocket, SilentPeersNeitherBlockItNorCrowdOutAnAsker) {
   }
   // One byte of a word, then nothing: the copy waits for the second without blocking.
   const unsigned char half = 0x3C;
-  ASSERT_EQ(::send(silent[0], &half, 1, 0), 1);
+  ASSERT_EQ(::send(silent[std::size(silent) - 1], &half, 1, MSG_NOSIGNAL), 1);
   uint16_t reply = 0;
   EXPECT_EQ(askInstallSocket(socket.path(), kCheckWord, reply, 2000), AskResult::answered);
   EXPECT_EQ(reply, kReply);
@@ -149,13 +150,13 @@ int askThroughTheClient(const std::string& path) {
 
 // Sends the check word on a bare connection (no check of the other end) and reads: the
 // number of reply bytes that came before the connection was closed, 9 when it could not
-// connect.
+// connect, 7 when it was neither answered nor closed.
 int askOnABareConnection(const std::string& path) {
   const int fd = connectTo(path);
   if (fd < 0) return 9;
   const unsigned char word[2] = {static_cast<unsigned char>(kCheckWord),
                                  static_cast<unsigned char>(kCheckWord >> 8)};
-  if (::send(fd, word, 2, MSG_NOSIGNAL) != 2) return 8;
+  if (::send(fd, word, 2, MSG_NOSIGNAL) != 2) return 0;  // closed on us before the word went
   unsigned char reply[2];
   int got = 0;
   for (;;) {
