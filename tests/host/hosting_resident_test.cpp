@@ -3,12 +3,17 @@
 // calculator up over it with Alt+Shift+P, importing a number off its screen and exporting one
 // into it, answering a second start inside it, and ending with the application.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <fcntl.h>
+
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "host/forked_terminal.h"
 #include "host/pty_session.h"
 
 namespace host {
@@ -213,6 +218,72 @@ TEST_F(Resident, TheApplicationsExitStatusIsTavpsOwn) {
   for (const ExitCase& c : cases) {
     start({"--", "/bin/sh", "-c", c.script});
     EXPECT_EQ(session->finish(), c.status) << c.id;
+  }
+}
+
+// The user's terminal is told the key modes the application asks for while no pop-up is up,
+// the pop-up's own (keypad application mode) while it is, and nothing is left on at the end.
+TEST(ResidentTerminal, FollowsTheApplicationsKeyModesOutsideThePopup) {
+  testing::ForkedTerminal t(
+      30, 100,
+      testing::ForkedTerminal::program({kTavp, "--", "/bin/sh", "-c",
+                                        "printf '\\033[?2004h\\033[?1hmodes on\\n'; read x; printf "
+                                        "'modes off\\033[?1l\\n'; read y"}));
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.waitForText("modes on"));
+  const size_t on = t.received.size();
+  EXPECT_NE(t.received.find("\x1b[?1h"), std::string::npos);
+  EXPECT_NE(t.received.find("\x1b[?2004h"), std::string::npos);
+
+  t.type(kAltShiftP);
+  ASSERT_TRUE(t.waitForText("F1 for Help"));
+  const std::string popup = t.received.substr(on);
+  EXPECT_NE(popup.find("\x1b[?2004l"), std::string::npos) << "no bracketed paste in the pop-up";
+  EXPECT_NE(popup.find("\x1b="), std::string::npos) << "the keypad sends its own keys";
+
+  const size_t up = t.received.size();
+  t.type(kEsc);
+  ASSERT_TRUE(t.waitUntil([&] { return !t.screenContains("F1 for Help"); }));
+  ASSERT_TRUE(t.waitUntil([&] { return t.received.find("\x1b[?2004h", up) != std::string::npos; }))
+      << "the application's modes are back";
+
+  t.type("\r");
+  ASSERT_TRUE(t.waitForText("modes off"));
+  const size_t off = t.received.size();
+  t.type("\r");
+  EXPECT_EQ(t.finish(), 0);
+  EXPECT_NE(t.received.find("\x1b[?2004l", off), std::string::npos) << "nothing is left on";
+}
+
+struct FailureCase {
+  const char* id;
+  std::function<int()> child;
+};
+
+// Residence that cannot be had ends with the design's message and status 1.
+TEST(ResidentTerminal, WhenResidenceCannotBeHadTavpCouldNotLoad) {
+  const std::vector<std::string> argv{kTavp, "--", "/bin/true"};
+  const FailureCase cases[] = {
+      {"load-1 no terminal",
+       [argv] {
+         const int null = ::open("/dev/null", O_RDONLY);
+         ::dup2(null, 0);
+         return testing::ForkedTerminal::program(argv)();
+       }},
+      {"load-2 no pseudo-terminal",
+       [argv] {
+         // Descriptors for the terminal and the socket, none left for a pseudo-terminal.
+         const rlimit few{5, 5};
+         ::setrlimit(RLIMIT_NOFILE, &few);
+         return testing::ForkedTerminal::program(argv)();
+       }},
+  };
+  for (const FailureCase& c : cases) {
+    testing::ForkedTerminal t(25, 80, c.child);
+    ASSERT_TRUE(t.started()) << c.id;
+    EXPECT_EQ(t.finish(), 1) << c.id;
+    EXPECT_NE(t.received.find("Could not load TAVP.EXE"), std::string::npos)
+        << c.id << ": " << t.received;
   }
 }
 
