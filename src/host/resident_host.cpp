@@ -20,6 +20,7 @@
 #include "platform/bios_data_area.h"
 #include "platform/bios_timer.h"
 #include "platform/event_pump.h"
+#include "platform/mouse.h"
 #include "platform/pc_devices.h"
 #include "resident/startup.h"
 
@@ -79,6 +80,17 @@ void writeAll(int fd, std::string_view text) {
     if (n <= 0) return;
     text.remove_prefix(static_cast<size_t>(n));
   }
+}
+
+// A mouse report on the terminal, where the machine's screen is the window: cells outside it
+// count as its nearest edge, so that a release outside still ends the click.
+void deliverMouseInWindow(platform::Pc& pc, const MouseReport& report,
+                          const MachineWindow& window) {
+  constexpr int kUnits = platform::kMouseUnitsPerCell;
+  const int col = std::clamp(report.column - window.left, 0, kMachineCols - 1);
+  const int row = std::clamp(report.row - window.top, 0, kMachineRows - 1);
+  platform::deliverMouse(pc, static_cast<uint16_t>(col * kUnits + report.x % kUnits),
+                         static_cast<uint16_t>(row * kUnits + report.y % kUnits), report.buttons);
 }
 
 struct Parts {
@@ -277,7 +289,7 @@ bool ResidentSource::deliverDecoded(platform::Pc& pc, const DecodedInput& decode
   if (popup_) {
     if (!complete) return false;
     if (decoded.isMouse) {
-      platform::deliverMouse(pc, decoded.mouse.x, decoded.mouse.y, decoded.mouse.buttons);
+      deliverMouseInWindow(pc, decoded.mouse, window_);
     } else {
       platform::deliverScanCodes(pc, decoded.scanCodes.view());
     }

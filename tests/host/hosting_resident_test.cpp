@@ -255,6 +255,32 @@ TEST(ResidentTerminal, FollowsTheApplicationsKeyModesOutsideThePopup) {
   EXPECT_NE(t.received.find("\x1b[?2004l", off), std::string::npos) << "nothing is left on";
 }
 
+TEST(ResidentTerminal, WithMouseAClickInTheWindowPressesTheKeyBoxUnderIt) {
+  testing::ForkedTerminal t(
+      30, 100,
+      testing::ForkedTerminal::program(
+          {kTavp, "/MOUSE", "--", "/bin/sh", "-c", "printf '\\033[30;100H'; read x"}));
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.waitUntil([&] { return t.pane.grid().cursor().col == 99; }));
+  EXPECT_LT(t.received.rfind("\x1b[?1000h"), t.received.rfind("\x1b[?1000l"))
+      << "no mouse reports for the application";
+  t.type(kAltShiftP);
+  ASSERT_TRUE(t.waitForText("F1 for Help"));
+  EXPECT_NE(t.received.find("\x1b[?1000h"), std::string::npos) << "mouse reports for the Face";
+  // The window is rows 5-29, columns 20-99; the 7 box's label row 9, columns 50-54 inside it.
+  t.type("\x1b[<0;73;15M\x1b[<0;73;15m");
+  EXPECT_TRUE(t.waitUntil([&] {
+    const std::string display = t.pane.rowText(5 + 6);
+    return display.find(" 7 ") != std::string::npos && display.find("Hex") != std::string::npos;
+  })) << screenDump(t.pane);
+  const size_t up = t.received.size();
+  t.type(kEsc);
+  ASSERT_TRUE(t.waitUntil([&] { return !t.screenContains("F1 for Help"); }));
+  ASSERT_TRUE(t.waitUntil([&] { return t.received.find("\x1b[?1000l", up) != std::string::npos; }));
+  t.type("\r");
+  EXPECT_EQ(t.finish(), 0);
+}
+
 struct FailureCase {
   const char* id;
   std::function<int()> child;
