@@ -170,8 +170,9 @@ void fetchStep(Calculator& c) {
   }
 }
 
+// X is left alone: a number being typed stays the entry's, which goes on with the step's keys
+// and reaches the stack when a key ends it (lifting the old X first when it should).
 void singleStep(Calculator& c) {
-  setXFromWorkingX(c.state);
   fetchStep(c);
 }
 

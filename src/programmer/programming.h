@@ -23,7 +23,7 @@ shell::KeyWord readKey(Calculator& c);
 
 // Queues the words of the step at the pointer and moves the pointer on.
 void fetchStep(Calculator& c);
-// SST outside program-entry mode: X <- working X and one step fetched; its keys then run.
+// SST outside program-entry mode, read by the entry: one step fetched; its keys then run.
 void singleStep(Calculator& c);
 
 int runStopKey(Calculator& c);      // R/S

@@ -125,6 +125,36 @@ TEST_P(ConditionalTest, SkipsTheNextStepWhenFalse) {
 INSTANTIATE_TEST_SUITE_P(Programming, ConditionalTest, ::testing::ValuesIn(kTestCases),
                          testing::CaseName());
 
+// SST pressed while a number is typed: the entry goes on with the step's keys, and the number
+// reaches the stack as typed numbers do (lifting X when the stack-lift flag asks for it).
+struct SingleStepCase {
+  const char* id;
+  const char* keys;
+  Word x, y, z;
+};
+
+const SingleStepCase kSingleStepCases[] = {
+    {"sst-1 a step + after a lift", "P/R + P/R 2 ENTER 3 + 7 Sst", 0xC, 0, 0},
+    {"sst-2 a step + after ENTER", "P/R + P/R 2 ENTER 7 Sst", 9, 0, 0},
+    {"sst-3 a step ENTER after a lift", "P/R ENTER P/R 2 ENTER 3 + 7 Sst", 7, 7, 5},
+    {"sst-4 a step digit goes on with the number", "P/R 3 + P/R 2 ENTER 7 Sst Sst", 0x75, 0, 0},
+};
+
+class SingleStepTest : public ::testing::TestWithParam<SingleStepCase> {};
+
+TEST_P(SingleStepTest, KeepsTheStackUnderTheTypedNumber) {
+  const SingleStepCase& c = GetParam();
+  SessionRig rig;
+  rig.session(c.keys);
+  EXPECT_EQ(rig.state().x, c.x);
+  EXPECT_EQ(rig.state().y, c.y);
+  EXPECT_EQ(rig.state().z, c.z);
+  EXPECT_FALSE(rig.calc.shell.running);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programming, SingleStepTest, ::testing::ValuesIn(kSingleStepCases),
+                         testing::CaseName());
+
 TEST(Programming, TestsFromTheKeyboardDoNothing) {
   SessionRig rig;
   rig.session("Gto . 0 1 0 5 ENTER 3 x=y");

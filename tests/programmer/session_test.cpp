@@ -216,6 +216,8 @@ const FloatCase kFloatCases[] = {
     {"float-9 REG clears the float registers", "Float 2 5 Sto 1 Reg Rcl 1", 0,
      "  0.00                 Float"},
     {"float-10 integer keys are ignored", "Float 2 5 SL 1", 51, "  51.                  Float"},
+    {"float-11 SST while a number is typed", "Float 0 P/R + P/R 2 ENTER 3 + 7 Sst", 12,
+     "  12.                  Float"},
 };
 
 class FloatTest : public ::testing::TestWithParam<FloatCase> {};
