@@ -165,7 +165,14 @@ void refreshEntry(shell::Shell& shell, CalculatorState& s) {
   shell::showNumberText(shell, e.shown);
 }
 
+bool endsSession(shell::KeyWord key) {
+  return key == shell::kOffKey || key == shell::kExportRequest;
+}
+
+// The open mark outlives the entry only when the session ends in the middle of it; a number
+// that any other key finishes is no longer half typed (even when that key leaves float mode).
 EntryResult endEntry(FloatState& f, shell::KeyWord key) {
+  if (!endsSession(key)) f.entry.open = false;
   if (somethingTyped(f.entry)) return {key, true};
   f.workingX = f.x;
   f.entry.open = false;

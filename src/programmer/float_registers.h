@@ -10,9 +10,10 @@
 //   entry.decimalPoint is set); NUL-terminated.
 // - entry.exponentDigits holds entry.exponentLength (0..2) digits, NUL-terminated; the
 //   exponent counts only while entry.exponentEntry is set.
-// - entry.open, the float-entry-open mark, is set from the first digit typed until an entry
-//   ends with nothing typed or the next float entry starts; a session that starts with it
-//   set was left in the middle of a float entry.
+// - entry.open, the float-entry-open mark, is set from the first digit typed until the entry
+//   ends, except when OFF or the export request ends it with something typed: then it stays
+//   set until the next float entry starts, and a session that starts with it set was left
+//   in the middle of a float entry.
 namespace programmer {
 
 inline constexpr int kFloatRegisterCount = 16;

@@ -22,7 +22,8 @@ constexpr shell::KeyWord kDivideKey = 0x352F;
 constexpr shell::KeyWord kTopRowA = 0x0231;
 
 // Keys from a script of words: digits, ".", "EEx", "ChS", "BSP", "Bksp" (the PC Backspace key),
-// "ENTER", "SST", "/", "A" (the top-row hexadecimal digit) and "bad" (no key of the mode).
+// "ENTER", "OFF", "SST", "/", "A" (the top-row hexadecimal digit) and "bad" (no key of the
+// mode).
 std::vector<shell::KeyWord> keysOf(const std::string& script) {
   std::vector<shell::KeyWord> keys;
   std::istringstream words(script);
@@ -41,6 +42,8 @@ std::vector<shell::KeyWord> keysOf(const std::string& script) {
       keys.push_back(kBackspaceKey);
     } else if (w == "ENTER") {
       keys.push_back(kEnterKey);
+    } else if (w == "OFF") {
+      keys.push_back(shell::kOffKey);
     } else if (w == "SST") {
       keys.push_back(kSstKey);
     } else if (w == "/") {
@@ -94,7 +97,7 @@ TEST(FloatEntry, TypedTextIsShownAndReadAsANumber) {
     std::string line;
     double value;
     const char* tapeText;
-    bool open;  // a digit was typed
+    bool open;  // a digit was typed: the open mark stays when OFF ends the entry
   };
   const Case cases[] = {
       {"f-1", "1 2 . 5 ENTER", numberLine(' ', "12.5", ""), 12.5, "12.5", true},
@@ -141,7 +144,14 @@ TEST(FloatEntry, TypedTextIsShownAndReadAsANumber) {
     EXPECT_DOUBLE_EQ(rig.state.floats.workingX, c.value) << c.id;
     EXPECT_EQ(rig.state.floats.x, 7) << c.id << ": X waits for the key loop";
     EXPECT_STREQ(floatEntryText(rig.state), c.tapeText) << c.id;
-    EXPECT_EQ(rig.state.floats.entry.open, c.open) << c.id;
+    EXPECT_FALSE(rig.state.floats.entry.open) << c.id << ": ENTER has finished the number";
+
+    std::string atOff = c.keys;
+    atOff.replace(atOff.rfind("ENTER"), 5, "OFF");
+    CalculatorRig offRig;
+    ScriptedKeys offKeys(keysOf(atOff));
+    readFloatEntry(offRig.shell, inFloatMode(offRig).state, offKeys.source());
+    EXPECT_EQ(offRig.state.floats.entry.open, c.open) << c.id << ": ended by OFF";
   }
 }
 

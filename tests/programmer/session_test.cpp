@@ -257,5 +257,36 @@ TEST(Session, AnOpenFloatEntryIsDiscardedAtTheNextSessionStart) {
   EXPECT_EQ(rig.faceLine(), "  0.00                 Float");
 }
 
+// Float X when the next session has started: only a number still being typed at OFF or at
+// the export request is dropped; one that a key has finished stays.
+struct NextSessionCase {
+  const char* id;
+  const char* keys;
+  double x;
+};
+
+const NextSessionCase kNextSessionCases[] = {
+    {"next-1 typed at OFF", "Float 2 5", 0},
+    {"next-2 typed at the export request", "Float 2 5 <F10>", 0},
+    {"next-3 finished by ENTER", "Float 2 5 ENTER", 5},
+    {"next-4 finished by HEX", "Float 2 5 Hex", 5},
+    {"next-5 finished by BIN", "Float 2 5 Bin", 5},
+    {"next-6 finished by DEC after a lift", "Float 2 3 ENTER 1 + 5 Dec", 5},
+};
+
+class NextSessionTest : public ::testing::TestWithParam<NextSessionCase> {};
+
+TEST_P(NextSessionTest, KeepsFloatXUnlessItWasBeingTyped) {
+  const NextSessionCase& c = GetParam();
+  SessionRig rig;
+  rig.session(c.keys);
+  rig.session("");
+  EXPECT_DOUBLE_EQ(rig.state().floats.x, c.x);
+  EXPECT_DOUBLE_EQ(rig.state().floats.workingX, c.x);
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, NextSessionTest, ::testing::ValuesIn(kNextSessionCases),
+                         testing::CaseName());
+
 }  // namespace
 }  // namespace programmer
