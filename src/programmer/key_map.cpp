@@ -42,9 +42,11 @@ int squareRootOfX(Calculator& c, int) {
   return squareRootKey(c.shell, c.state);
 }
 
-// 1/x: no effect in the integer modes.
+// 1/x: no effect in the integer modes but keeping a typed number in X.
 int reciprocal(Calculator& c, int) {
-  return c.state.floatMode ? floatReciprocal(c.state) : kNoError;
+  if (c.state.floatMode) return floatReciprocal(c.state);
+  setXFromWorkingX(c.state);
+  return kNoError;
 }
 
 int floatKey(Calculator& c, int) {
@@ -132,7 +134,7 @@ const KeyAction kKeyActions[] = {
      kSetsX},
     {lower(k8), onState<absoluteValue>, 0, L::yes, A::set, kReset, T::loop, kKeepsTyped},
     {lower(kT), squareRootOfX, 0, L::yes, A::set, kReset, T::loop, kSetsX},
-    {lower(kY), reciprocal, 0, L::yes, A::set, kReset, T::loop, kKeepsTyped},
+    {lower(kY), reciprocal, 0, L::yes, A::set, kReset, T::loop, kSetsX},
     {kEnter, byMode<enterNumber, floatEnter>, 0, L::no, A::clear, kReset, T::loop, kSetsX},
     {lower(kG), byMode<clearX, floatClearX>, 0, L::no, A::clear, kReset, T::loop, kSetsX},
     {kG, backspace, 0, L::no, A::clear, kReset, T::loop, kSetsX},

@@ -48,6 +48,7 @@ const StackCase kStackCases[] = {
     {"keep-5 a blank box keeps it", "2 ENTER 3 + 5 <c> <9>", 5, 5, nullptr},
     {"keep-6 a base key keeps it", "12 Dec", 0x12, 0, "        18      Dec"},
     {"keep-7 LBL keeps it", "5 Lbl 1", 5, 0, nullptr},
+    {"keep-8 1/x keeps it in the integer modes", "2 ENTER 3 + 5 1/x", 5, 5, nullptr},
     {"error-1 division by zero", "6 ENTER 0 \xF6", 6, 6, "   Error 0      Hex"},
     {"error-2 the next key shows X again", "6 ENTER 0 \xF6 ENTER", 6, 6, "         6      Hex"},
     {"wsize-1", "8 Wsize 1 ENTER F F +", 0, 0, "         0      Hex C"},
@@ -218,6 +219,9 @@ const FloatCase kFloatCases[] = {
     {"float-10 integer keys are ignored", "Float 2 5 SL 1", 51, "  51.                  Float"},
     {"float-11 SST while a number is typed", "Float 0 P/R + P/R 2 ENTER 3 + 7 Sst", 12,
      "  12.                  Float"},
+    // A failing function leaves X as it was; a typed 0 does not take its place.
+    {"float-12 1/x of a typed 0", "Float 2 7 ENTER 1 + 0 1/x", 8, "   Error 0             Float"},
+    {"float-13 / by a typed 0", "Float 2 7 ENTER 1 + 0 \xF6", 8, "   Error 0             Float"},
 };
 
 class FloatTest : public ::testing::TestWithParam<FloatCase> {};
