@@ -135,6 +135,12 @@ void takeTapeFileBack(Shell& shell, bool wasOpen) {
   if (wasOpen && shell.tape.tapeFileOn) openTapeFile(shell);
 }
 
+// The comments of an earlier load may still be shown (they stay until Esc); a new load or
+// save needs their box, so they are taken off first and put back what lay under them.
+void startProgramFileWork(Shell& shell) {
+  removeCommentsBox(shell);
+}
+
 ScreenImage fileNameBox(Shell& shell) {
   return {shell.programFile.fileNameBox, kFileNameBoxPlace.rows(), kFileNameBoxPlace.columns()};
 }
@@ -393,6 +399,7 @@ int askFileName(Shell& shell, char (&name)[kFileNameLength + 1]) {
 }
 
 void saveProgram(Shell& shell) {
+  startProgramFileWork(shell);
   const bool tapeWasOpen = setTapeFileAside(shell);
   char(&target)[kFileNameLength + 1] = shell.programFile.fileName;
   if (askFileName(shell, target) == 0) {
@@ -414,6 +421,7 @@ void saveProgram(Shell& shell) {
 }
 
 void loadProgram(Shell& shell) {
+  startProgramFileWork(shell);
   const bool tapeWasOpen = setTapeFileAside(shell);
   char(&name)[kFileNameLength + 1] = shell.programFile.fileName;
   for (;;) {

@@ -440,6 +440,45 @@ TEST(ProgramFile, ClearProgramMemoryOnlyInProgramEntryMode) {
   EXPECT_EQ(bench.calc.pointer, 0);
 }
 
+TEST(ProgramFile, LoadOrSaveOverTheCommentsOfAnEarlierLoadKeepsTheScreenUnderThem) {
+  struct Second {
+    const char* id;
+    void (*operation)(Shell&);
+    const char* comment;  // what the box shows afterwards
+  };
+  const Second seconds[] = {
+      {"second load", loadProgram, "second"},
+      {"save", saveProgram, nullptr},
+  };
+  for (const Second& second : seconds) {
+    TempDir dir("tavro-pf-comments-twice");
+    const std::string first = dir.file("FIRST.PRG");
+    const std::string other = dir.file("SECOND.PRG");
+    testing::writeFileBytes(first, "|first\r\n|\r\n|\r\nRtn \r\n\x1A");
+    testing::writeFileBytes(other, "|second\r\n|\r\n|\r\nGsb \r\n\x1A");
+    ShellBench bench;
+    bench.calc.clear();
+    for (int row = 0; row <= 4; ++row) putText(bench.shell, "under the box", row, 1, 0x1E);
+    std::string before[5];
+    for (int row = 0; row <= 4; ++row) before[row] = bench.screenText(row, 0, 39);
+    typeName(bench, first);
+    loadProgram(bench.shell);
+    ASSERT_TRUE(bench.shell.windows.commentsShown) << second.id;
+    typeName(bench, second.operation == loadProgram ? other : dir.file("SAVED.PRG"));
+    if (second.operation == saveProgram) bench.keys.esc();  // the comments editor
+    second.operation(bench.shell);
+    EXPECT_TRUE(bench.keys.used()) << second.id;
+    if (second.comment != nullptr) {
+      EXPECT_EQ(bench.screenText(1, 2, 7), second.comment) << second.id;
+      EXPECT_TRUE(closeTopWindow(bench.shell)) << second.id;
+    }
+    EXPECT_FALSE(bench.shell.windows.commentsShown) << second.id;
+    EXPECT_FALSE(closeTopWindow(bench.shell)) << second.id << ": no box is left";
+    for (int row = 0; row <= 4; ++row)
+      EXPECT_EQ(bench.screenText(row, 0, 39), before[row]) << second.id << " row " << row;
+  }
+}
+
 TEST(ProgramFile, FunctionKeysStartLoadAndSave) {
   TempDir dir("tavro-pf-keys");
   const std::string name = dir.file("K.PRG");
