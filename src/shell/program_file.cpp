@@ -73,22 +73,28 @@ void appendNameByte(ProgramFileReader& reader, uint8_t byte) {
 
 void nextCommentRow(ProgramFileReader& reader) {
   reader.column = kCommentFirstColumn;
-  if (++reader.row > kCommentLines) reader.section = ReadSection::program;
+  ++reader.row;
 }
 
+// The comment section is three lines, each ended by its CR, whatever their length: a line
+// longer than its row wraps onto the next row (so the rows below move down, and what falls
+// below row 3 is not shown), but only the line ends count, so the program lines that follow
+// stay in their steps.
 ReadEvent readCommentByte(ProgramFileReader& reader, uint8_t byte) {
   if (byte == '|') return {};
   if (byte == kCarriageReturn) {
     reader.dropLineFeed = true;
     nextCommentRow(reader);
+    if (++reader.commentLine == kCommentLines) reader.section = ReadSection::program;
     return {};
   }
+  if (reader.column > kCommentLastColumn) nextCommentRow(reader);
+  if (reader.row > kCommentLines) return {};
   ReadEvent event;
   event.kind = ReadEventKind::showComment;
   event.row = reader.row;
-  event.column = reader.column;
+  event.column = reader.column++;
   event.ch = byte;
-  if (++reader.column > kCommentLastColumn) nextCommentRow(reader);
   return event;
 }
 

@@ -12,7 +12,8 @@
 //   renames that over the target only after every byte was written and the file closed.
 // - A load fills what it can: unknown, empty or overlong words (more than nine characters)
 //   leave their word empty, words beyond W in a line and lines beyond step N are ignored, and
-//   every byte sequence ends in a well-defined state.
+//   every byte sequence ends in a well-defined state. The comment section ends with its third
+//   line end, however long its lines are, so the program lines keep their steps.
 // - The tape file is closed while a program file is in use (one shared DOS handle) and opened
 //   again afterwards when its switch is on.
 #include <cstdint>
@@ -60,7 +61,8 @@ struct ProgramFileReader {
   int steps = 0;  // N and W of the program memory being filled
   int wordsPerStep = 0;
   ReadSection section = ReadSection::comments;
-  int row = 1;  // comments box position of the next character
+  int commentLine = 0;  // comment lines ended so far
+  int row = 1;          // comments box position of the next character
   int column = 2;
   bool dropLineFeed = false;  // the byte after a CR is dropped when it is LF
   int step = 1;               // program section: where the next word goes
