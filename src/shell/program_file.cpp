@@ -125,9 +125,10 @@ ProgramMemoryView programMemory(Shell& shell) {
   return memory;
 }
 
+// Any byte, a zero too (it shows as a blank, as the comment it stands for is empty there).
 void putScreenChar(Shell& shell, int row, int column, uint8_t ch) {
-  const char shown[2] = {static_cast<char>(ch), '\0'};
-  putText(shell, shown, row, column, 0);
+  setCursor(shell, row, column);
+  putChar(shell, static_cast<char>(ch));
 }
 
 // The tape file shares the one DOS handle: closed while a program file is in use.

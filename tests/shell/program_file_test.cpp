@@ -374,6 +374,7 @@ struct CommentCase {
   const char* id;
   std::vector<uint16_t> keys;  // keystrokes before Esc
   std::string lines;           // the comment section written
+  std::string shown;           // the start of the first row as the box showed it
 };
 
 std::vector<uint16_t> text(const std::string& s) {
@@ -392,19 +393,23 @@ TEST(ProgramFile, CommentsEditorFillsThreeLines) {
   const std::vector<uint16_t> backspace = {0x0E08};
   const CommentCase cases[] = {
       {"cm-1 three lines", text("abc") + enter + text("def") + enter + text("ghi"),
-       "|abc\r\n|def\r\n|ghi\r\n"},
+       "|abc\r\n|def\r\n|ghi\r\n", "abc"},
       {"cm-2 wrap after column 36", text(std::string(40, 'x')),
-       "|" + std::string(35, 'x') + "\r\n|xxxxx\r\n|\r\n"},
+       "|" + std::string(35, 'x') + "\r\n|xxxxx\r\n|\r\n", std::string(35, 'x')},
       {"cm-3 Backspace moves back without erasing", text("abc") + backspace + backspace + text("X"),
-       "|aXc\r\n|\r\n|\r\n"},
+       "|aXc\r\n|\r\n|\r\n", "aXc"},
       {"cm-4 Backspace at column 2 goes up a row", text("ab") + enter + backspace + text("Z"),
-       "|Zb\r\n|\r\n|\r\n"},
-      {"cm-5 Backspace on the first row stays", backspace + text("k"), "|k\r\n|\r\n|\r\n"},
-      {"cm-6 row 3 wraps to row 1", enter + enter + enter + text("q"), "|q\r\n|\r\n|\r\n"},
+       "|Zb\r\n|\r\n|\r\n", "Zb"},
+      {"cm-5 Backspace on the first row stays", backspace + text("k"), "|k\r\n|\r\n|\r\n", "k"},
+      {"cm-6 row 3 wraps to row 1", enter + enter + enter + text("q"), "|q\r\n|\r\n|\r\n", "q"},
       {"cm-7 a key without a character stores a skipped zero",
-       text("a") + std::vector<uint16_t>{0x3B00} + text("b"), "|ab\r\n|\r\n|\r\n"},
+       text("a") + std::vector<uint16_t>{0x3B00} + text("b"), "|ab\r\n|\r\n|\r\n",
+       std::string("a\0b", 3)},
       {"cm-8 control characters are stored", text("a\x01") + std::vector<uint16_t>{0x0F09},
-       "|a\x01\t\r\n|\r\n|\r\n"},
+       "|a\x01\t\r\n|\r\n|\r\n", "a\x01\t"},
+      {"cm-9 the zero of a key without a character also replaces what is shown",
+       text("ab") + backspace + backspace + std::vector<uint16_t>{0x3B00}, "|b\r\n|\r\n|\r\n",
+       std::string("\0b", 2)},
   };
   for (const CommentCase& c : cases) {
     TempDir dir("tavro-pf-comments");
@@ -419,6 +424,7 @@ TEST(ProgramFile, CommentsEditorFillsThreeLines) {
     EXPECT_EQ(bytes.substr(0, c.lines.size()), c.lines) << c.id;
     EXPECT_EQ(bytes.substr(c.lines.size()), repeat("Rtn \r\n", 202) + "\x1A") << c.id;
     const uint8_t* box = bench.shell.programFile.commentsBox;
+    EXPECT_EQ(boxRow(box, 40, 1, 2, static_cast<int>(c.shown.size())), c.shown) << c.id;
     EXPECT_NE(boxRow(box, 40, 0, 0, 40).find("Enter Program Comments"), std::string::npos);
     EXPECT_NE(boxRow(box, 40, 4, 0, 40).find("Press Esc to Continue"), std::string::npos);
   }
