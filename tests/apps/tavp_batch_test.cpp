@@ -208,6 +208,20 @@ TEST(TavpBatch, TheFinalScreenShowsWhatTheKeysLeftInX) {
       {"prog-23", "", "P/R Lbl 1 x=0 7 Rtn P/R Gsb 1", "7 Hex"},
       {"prog-24", "", "P/R 1 + R/S 5 + Rtn P/R R/S", "1 Hex"},  // R/S as a step stops the run
       {"prog-25", "", "P/R 1 + R/S 5 + Rtn P/R R/S R/S", "6 Hex"},
+      // A float entry left open by OFF is dropped at the next pop-up; the integer stack stays.
+      {"session-1", "", "7 ENTER Float 2 1 2 <z> ENTER", "0.00 Float"},
+      {"session-2", "", "7 ENTER Float 2 1 2 <z> Hex", "7 Hex"},
+      {"session-3", "", "Float 2 1 2 ENTER <z> ENTER", "12.00 Float"},
+      // REG clears the registers and I of the current mode only.
+      {"reg-1", "", "5 Sto 3 Reg Rcl 3", "0 Hex"},
+      {"reg-2", "", "5 Sto I Reg I", "0 Hex"},
+      {"reg-3", "", "5 Sto 3 Float 2 Reg Hex Rcl 3", "5 Hex"},
+      {"reg-4", "", "Float 2 5 Sto 3 Hex Reg Float 2 Rcl 3", "5.00 Float"},
+      // The ASCII table reads its own keys: the 5 does not reach the calculator.
+      {"ascii-1", "", "1 2 3 4 <F8> <PgDn> 5 <Esc>", "1234 Hex"},
+      {"ascii-2", "", "<F8> <End> <Home> <PgUp> <Esc> 7", "7 Hex"},
+      // Steps of keys that are no calculator keys are passed over when run.
+      {"prog-26", "", "P/R Lbl 1 <Esc> <Tab> <Up> 7 Rtn P/R Gsb 1 1 +", "8 Hex"},
       {"opt-1", "/wsize=32", "SF 3", "00000000 Hex"},
       {"opt-2", "/WSIZE=100", "SF 3", "0000 Hex"},
       {"opt-3", "/WSIZE=-5", "SF 3", "0000 Hex"},
