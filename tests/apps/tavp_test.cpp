@@ -263,8 +263,9 @@ TEST(Tavp, ARunningProgramDoesNotWriteEveryStepToTheTerminal) {
   ASSERT_TRUE(waitForDisplay(t, "0 Dec"));
   t.type("qj");  // GSB 1
   const size_t start = t.received.size();
+  const auto started = std::chrono::steady_clock::now();
   // The program runs while the terminal waits here (a second of its output, at least).
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  const auto until = started + std::chrono::seconds(1);
   t.waitUntil([&] { return std::chrono::steady_clock::now() > until; });
   t.type("a");  // R/S
   const auto shownCount = [&] {
@@ -273,12 +274,19 @@ TEST(Tavp, ARunningProgramDoesNotWriteEveryStepToTheTerminal) {
   };
   ASSERT_TRUE(t.waitUntil([&] { return shownCount() > 1; })) << display(t);
   const size_t written = t.received.size() - start;
+  const auto elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - started)
+                             .count();
   const long loops = shownCount();
   const long steps = 4 * loops;
-  std::printf("[ measure ] %ld program steps ran, %zu bytes written to the terminal\n", steps,
-              written);
+  std::printf("[ measure ] %ld program steps ran in %lld ms, %zu bytes written to the terminal\n",
+              steps, static_cast<long long>(elapsedMs), written);
   EXPECT_GT(steps, 0);
-  EXPECT_LT(static_cast<long>(written), steps) << "less than one byte per step";
+  // At most one frame per 16 ms refresh interval, each a changed count on the display line
+  // (a cursor move and a few digits), whatever the machine's load makes of the step rate.
+  constexpr long kBytesPerFrame = 100;
+  EXPECT_LE(static_cast<long>(written), (elapsedMs / 16 + 4) * kBytesPerFrame)
+      << "frames are coalesced, not drawn per step";
   t.type(kEsc);
   EXPECT_EQ(t.finish(), 0);
 }

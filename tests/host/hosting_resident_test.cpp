@@ -146,12 +146,21 @@ TEST_F(Resident, TheFaceFillsTheWindowThatHoldsTheCursorAndEscGivesTheScreenBack
 }
 
 TEST_F(Resident, ResizingTheTerminalResizesTheApplication) {
-  start({"--", "/bin/sh", "-c", "stty size; read x; stty size; read y"});
+  start({"--", "/bin/sh", "-c",
+         "stty size; while read x; do [ \"$x\" = q ] && exit 0; stty size; done"});
   ASSERT_TRUE(see("30 100"));
   session->process.resize({40, 120});
   session->pane.resize(40, 120);
-  ASSERT_TRUE(typeAndSee("\r", "40 120"));
-  session->process.writeInput("\r");
+  // The resize reaches tavp as a signal, independent of the typed line: ask again until the
+  // application reports the new size (each line runs stty size once more).
+  bool resized = false;
+  for (int attempt = 0; attempt < 50 && !resized; ++attempt) {
+    session->process.writeInput("\r");
+    resized = session->waitUntil([&] { return session->screenContains("40 120"); },
+                                 std::chrono::milliseconds(200));
+  }
+  EXPECT_TRUE(resized) << screenDump(session->pane);
+  session->process.writeInput("q\r");
   EXPECT_EQ(session->finish(), 0);
 }
 

@@ -26,8 +26,9 @@ class PtySession {
 
   // Pumps output and pending input until done() holds; false if the guard ran out or the
   // output ended first.
-  bool waitUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + kGuard;
+  bool waitUntil(const std::function<bool()>& done,
+                 std::chrono::steady_clock::duration guard = kGuard) {
+    const auto deadline = std::chrono::steady_clock::now() + guard;
     while (!done()) {
       if (ended_ || std::chrono::steady_clock::now() > deadline) return false;
       pollOnce();
