@@ -59,9 +59,7 @@ const shell::KeyRecord* recordNamed(const shell::KeyRecord* records, std::string
 bool appendRecord(const shell::KeyRecord* records, std::string_view utf8, BatchKeys& out) {
   std::string cp437;
   if (!utf8ToCp437(utf8, cp437)) return false;
-  const shell::KeyRecord* record = recordNamed(records, cp437);
-  if (!record) return false;
-  const auto codes = recordCodes(*record);
+  const auto codes = recordKeystrokes(records, cp437);
   if (!codes) return false;
   out.keys.push_back({*codes});
   return true;
@@ -105,6 +103,12 @@ bool appendToken(const ScriptToken& token, const shell::KeyRecord* records, Batc
 }
 
 }  // namespace
+
+std::optional<ScanCodes> recordKeystrokes(const shell::KeyRecord* records, std::string_view name) {
+  const shell::KeyRecord* record = recordNamed(records, name);
+  if (!record) return std::nullopt;
+  return recordCodes(*record);
+}
 
 BatchKeys resolveBatchKeys(const ParsedScript& script, const shell::KeyRecord* records) {
   BatchKeys out;

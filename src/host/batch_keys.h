@@ -7,7 +7,9 @@
 // upper or lower function; names in UTF-8 as the screen shows them); a token of digits and
 // "." (typed on the calculator's digit keys and its point key).
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/batch_script.h"
@@ -27,6 +29,11 @@ struct BatchKeys {
   bool ok = true;
   ScriptError error;  // the first token that names no key
 };
+
+// The keystrokes of the record with this name (CP437), with its prefix key; none when no
+// record has the name.
+std::optional<platform::ScanCodes> recordKeystrokes(const shell::KeyRecord* records,
+                                                    std::string_view name);
 
 // records: the calculator's key records, ended by a record with key 0.
 BatchKeys resolveBatchKeys(const ParsedScript& script, const shell::KeyRecord* records);

@@ -49,8 +49,15 @@ class BatchSource : public platform::EventSource {
     return true;
   }
 
-  // Esc closes a window or is OFF; in program-entry mode it is a key, so Z (OFF) follows.
+  // Esc closes a window or is OFF. Program-entry mode records Esc and Z as steps, so it is
+  // left first with the P/R key; Z follows Esc for what holds Esc.
   bool endSession(platform::Pc& pc) {
+    if (shell_.programEntry) {
+      if (const auto leave = recordKeystrokes(shell_.calculator.keyTable, "P/R")) {
+        platform::deliverScanCodes(pc, leave->view());
+        return true;
+      }
+    }
     if (++dryWaits_ > kDryWaitLimit) {
       std::fprintf(run_.err, "%.*s: the session did not end after the script\n",
                    static_cast<int>(run_.programName.size()), run_.programName.data());

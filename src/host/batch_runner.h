@@ -10,8 +10,8 @@
 // - Script keys are typed only when the calculator waits for a key, never into a running
 //   program's look at the keyboard, so a program started by the script runs until it stops.
 // - When the script has ended the session ends as by OFF (Esc, and OFF's Z key should a
-//   window or program-entry mode hold Esc); a session that ends while keys remain is popped
-//   up again for them.
+//   window hold Esc; program-entry mode is left first with P/R); a session that ends while keys
+//   remain is popped up again for them.
 #include <cstdio>
 #include <functional>
 #include <string>

@@ -8,7 +8,7 @@ namespace {
 constexpr uint8_t kIret = 0xCF;
 constexpr uint16_t kFirstHandlerOffset = 0x1000;
 constexpr uint16_t kHandlerStride = 4;
-constexpr size_t kMaxHandlers = (0x10000 - kFirstHandlerOffset) / kHandlerStride;
+[[maybe_unused]] constexpr size_t kMaxHandlers = (0x10000 - kFirstHandlerOffset) / kHandlerStride;
 
 }  // namespace
 

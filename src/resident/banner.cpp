@@ -17,18 +17,22 @@ constexpr ProgramTexts kScientificTexts{"TAVRO-S SCIENTIFIC CALCULATOR", 'S',
 
 // A border line: the text with one blank on each side, centred in a run of shade characters.
 std::string borderLine(std::string_view text) {
-  const std::string inner = " " + std::string(text) + " ";
-  const int left = (kWidth - static_cast<int>(inner.size())) / 2;
-  const int right = kWidth - left - static_cast<int>(inner.size());
-  return std::string(left, kShade) + inner + std::string(right, kShade) + "\n";
+  const int room = kWidth - 2 - static_cast<int>(text.size());
+  const int left = room / 2;
+  std::string line(static_cast<size_t>(left), kShade);
+  line.append(" ").append(text).append(" ");
+  line.append(static_cast<size_t>(room - left), kShade);
+  return line.append("\n");
 }
 
 // An inner line: the text centred between a shade character at each end.
 std::string innerLine(std::string_view text) {
   const int room = kWidth - 2 - static_cast<int>(text.size());
   const int left = room / 2;
-  return kShade + std::string(left, ' ') + std::string(text) + std::string(room - left, ' ') +
-         kShade + "\n";
+  std::string line(1, kShade);
+  line.append(static_cast<size_t>(left), ' ').append(text);
+  line.append(static_cast<size_t>(room - left), ' ');
+  return line.append(1, kShade).append("\n");
 }
 
 std::string hotkeyText(char letter, uint8_t hotkeyMask) {

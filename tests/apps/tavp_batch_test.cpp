@@ -399,5 +399,15 @@ TEST(TavpBanner, TheHotkeyLineFollowsTheFirstWrittenAltOption) {
   }
 }
 
+// Esc and Z are program steps in program-entry mode, so the end of the script leaves that
+// mode before it ends the session.
+TEST(TavpBatch, AScriptEndingInProgramEntryModeEndsTheSession) {
+  TempDirectory dir;
+  const BatchResult run = runScript(dir.path(), "", "P/R 1 2 +");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.display(), "0 Hex");
+}
+
 }  // namespace
 }  // namespace apps::testing

@@ -5,8 +5,12 @@
 #include <cstdio>
 #include <string>
 
+#include "programmer/calculator.h"
+#include "programmer/key_records.h"
+#include "programmer/session.h"
 #include "shell/key_input.h"
 #include "shell/tape.h"
+#include "shell/windows.h"
 #include "support/shell_rig.h"
 
 namespace host {
@@ -95,6 +99,43 @@ TEST(BatchRunner, TheScreenOptionPrintsTheFaceAfterTheTape) {
   for (size_t at = out.find("Sto\n") + 4; at < out.size(); ++at) lines += out[at] == '\n';
   EXPECT_EQ(lines, 25);
   EXPECT_EQ(out.find(" \n"), std::string::npos) << "trailing blanks removed";
+}
+
+}  // namespace
+}  // namespace host
+
+namespace host {
+namespace {
+
+// The programmer's calculator itself behind the batch runner.
+struct ProgrammerBatch {
+  ProgrammerBatch() : calc(pc.machine) {
+    shell::drawFace(calc.shell, programmer::kFaceLabels);
+    shell::drawHelpWindow(calc.shell);
+    shell::installTape(calc.shell);
+  }
+  int run(const char* script) {
+    return runBatchText(pc, calc.shell, script, [this] { programmer::runProgrammerSession(calc); },
+                        {"tavp", false, io.out, io.err});
+  }
+  platform::Pc pc;
+  programmer::Calculator calc;
+  Captured io;
+};
+
+TEST(BatchRunner, TheProgrammersCalculatorComputesThroughTheScript) {
+  ProgrammerBatch b;
+  ASSERT_EQ(b.run("2 ENTER 3 + 4"), 0);
+  EXPECT_EQ(b.calc.state.y, 5u);
+  EXPECT_EQ(b.calc.state.x, 4u) << "the 4 typed last is kept in X at the end";
+  EXPECT_NE(Captured::text(b.io.out).find("ENTER"), std::string::npos);
+}
+
+TEST(BatchRunner, AScriptEndingInProgramEntryModeStillEndsTheSession) {
+  ProgrammerBatch b;
+  ASSERT_EQ(b.run("P/R 1 2 +"), 0);
+  EXPECT_FALSE(b.calc.shell.programEntry);
+  EXPECT_EQ(Captured::text(b.io.err), "");
 }
 
 }  // namespace
