@@ -197,8 +197,8 @@ void sendToChild(HostedApp& app, std::string_view bytes) {
 }
 
 bool hostedAppEnded(HostedApp& app) {
-  if (!app.exitStatus) app.exitStatus = app.process.exitStatus();
-  return app.exitStatus.has_value();
+  if (!app.endStatus) app.endStatus = app.process.exitStatus();
+  return app.endStatus.has_value();
 }
 
 void applicationRead(HostedApp& app, bool fromBuffer, uint8_t character) {
@@ -227,12 +227,12 @@ void popupEndedDuringRead(platform::Machine& machine, HostedApp& app) {
 }
 
 void runApplication(platform::Machine& machine, HostedApp& app) {
-  while (!app.exitStatus) {
+  while (!app.endStatus) {
     app.readStartHead = keyboardHead(machine);
     platform::Regs r;
     r.ax = 0x0700;
     machine.intr(0x21, r);
-    if (app.exitStatus) return;
+    if (app.endStatus) return;
     applicationRead(app, keyboardHead(machine) != app.readStartHead, r.al());
   }
 }

@@ -93,7 +93,9 @@ struct HostedApp {
   // Where the BIOS buffer's head stood when the application's read began, or when a pop-up
   // during that read ended (the calculator's keys are not the application's).
   uint16_t readStartHead = 0;
-  std::optional<int> exitStatus;
+  // Why residence ends, once it does: the child's exit status, or 128 + the signal that ended
+  // the resident program.
+  std::optional<int> endStatus;
   uint64_t bytesToChild = 0;
 };
 
@@ -108,7 +110,7 @@ size_t pumpHostedOutput(HostedApp& app, size_t maxBytes);
 // Sends bytes to the child (queued when its terminal is full).
 void sendToChild(HostedApp& app, std::string_view bytes);
 
-// The child's exit status once it has ended.
+// Looks whether the child has ended; its exit status becomes the end status.
 bool hostedAppEnded(HostedApp& app);
 
 // One read of the application on the PC: fromBuffer says whether it took a keystroke from the
@@ -119,8 +121,7 @@ void applicationRead(HostedApp& app, bool fromBuffer, uint8_t character);
 // BIOS buffer are not the application's.
 void popupEndedDuringRead(platform::Machine& machine, HostedApp& app);
 
-// The application's side on the stand-in PC: reads keys through DOS until the child has
-// ended.
+// The application's side on the stand-in PC: reads keys through DOS until residence ends.
 void runApplication(platform::Machine& machine, HostedApp& app);
 
 }  // namespace host

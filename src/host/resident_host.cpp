@@ -1,11 +1,13 @@
 #include "host/resident_host.h"
 
 #include <poll.h>
+#include <sys/signalfd.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -93,6 +95,40 @@ void deliverMouseInWindow(platform::Pc& pc, const MouseReport& report,
                          static_cast<uint16_t>(row * kUnits + report.y % kUnits), report.buttons);
 }
 
+// SIGHUP (the user's terminal went away), SIGTERM and SIGINT end residence in order (the
+// child hung up, the terminal and the socket's directory put back) instead of at once: while
+// this lives they are blocked and read from a descriptor the event source polls. The child was
+// started before, so it keeps its own signals.
+class EndingSignals {
+ public:
+  EndingSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int s : {SIGHUP, SIGTERM, SIGINT}) sigaddset(&set, s);
+    ::sigprocmask(SIG_BLOCK, &set, &saved_);
+    fd_ = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (fd_ < 0) ::sigprocmask(SIG_SETMASK, &saved_, nullptr);  // the terminal's handlers, then
+  }
+  ~EndingSignals() {
+    if (fd_ >= 0) ::close(fd_);
+    ::sigprocmask(SIG_SETMASK, &saved_, nullptr);
+  }
+  EndingSignals(const EndingSignals&) = delete;
+  EndingSignals& operator=(const EndingSignals&) = delete;
+
+  int fd() const { return fd_; }
+  // The signal that came, 0 when none.
+  int take() {
+    signalfd_siginfo info{};
+    if (::read(fd_, &info, sizeof info) != sizeof info) return 0;
+    return static_cast<int>(info.ssi_signo);
+  }
+
+ private:
+  int fd_ = -1;
+  sigset_t saved_;
+};
+
 struct Parts {
   platform::Pc& pc;
   resident::ResidentKernel& kernel;
@@ -153,7 +189,7 @@ class ResidentSource final : public platform::EventSource {
   bool deliverOwedTicks(platform::Pc& pc);
   bool deliverInput(platform::Pc& pc);
   bool deliverDecoded(platform::Pc& pc, const DecodedInput& decoded, std::string_view bytes);
-  bool applicationGone() const { return !popup_ && p_.app.exitStatus.has_value(); }
+  bool applicationGone() const { return !popup_ && p_.app.endStatus.has_value(); }
 
   void waitAndRead(int timeoutMs);
   void readInput();
@@ -191,6 +227,7 @@ class ResidentSource final : public platform::EventSource {
   std::optional<TerminalSize> resizeAfterPopup_;
   bool ptyHungUp_ = false;
   int processFd_ = -1;
+  EndingSignals endingSignals_;
 };
 
 // ---- waits ----
@@ -208,7 +245,7 @@ bool ResidentSource::waitForInput(platform::Pc& pc) {
     }
     if (deliverInput(pc)) return true;
     if (applicationGone()) return false;
-    if (popup_ && inputEnded_ && inputLength_ == 0) return false;
+    if (popup_ && ((inputEnded_ && inputLength_ == 0) || p_.app.endStatus)) return false;
     drawFrame(true);
     waitAndRead(timeoutMs());
   }
@@ -347,7 +384,7 @@ int ResidentSource::escapeWaitMs() const {
 // ---- descriptors ----
 
 void ResidentSource::waitAndRead(int timeoutMs) {
-  enum Slot { input, resize, socket, process, pty, slots };
+  enum Slot { input, resize, socket, process, ending, pty, slots };
   pollfd fds[slots];
   int index[slots];
   nfds_t count = 0;
@@ -360,7 +397,8 @@ void ResidentSource::waitAndRead(int timeoutMs) {
   add(input, inputEnded_ || inputLength_ == kInputCapacity ? -1 : p_.options.inputFd, POLLIN);
   add(resize, p_.raw.resizeEventFd(), POLLIN);
   add(socket, p_.socket.eventFd(), POLLIN);
-  add(process, p_.app.exitStatus ? -1 : processFd_, POLLIN);
+  add(process, p_.app.endStatus ? -1 : processFd_, POLLIN);
+  add(ending, p_.app.endStatus ? -1 : endingSignals_.fd(), POLLIN);
   short ptyEvents = 0;
   if (!popup_ && !p_.app.outputEnded) ptyEvents |= POLLIN;
   if (p_.app.process.pendingInput() > 0 && !ptyHungUp_) ptyEvents |= POLLOUT;
@@ -381,6 +419,10 @@ void ResidentSource::waitAndRead(int timeoutMs) {
     }
   }
   if (ready(process) || (processFd_ < 0 && p_.app.outputEnded)) noticeExit();
+  if (ready(ending)) {
+    const int signal = endingSignals_.take();
+    if (signal > 0 && !p_.app.endStatus) p_.app.endStatus = 128 + signal;
+  }
 }
 
 void ResidentSource::readOutput() {
@@ -574,7 +616,7 @@ int runResident(platform::Pc& pc, resident::ResidentKernel& kernel, resident::Re
 
   runApplication(pc.machine, app);
   source.endApplicationModes();
-  return app.exitStatus.value_or(1);
+  return app.endStatus.value_or(1);
 }
 
 std::function<void()> residentInstaller(platform::Pc& pc, shell::Shell& shell,

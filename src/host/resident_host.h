@@ -21,8 +21,10 @@
 //   terminal smaller than 80 x 25 refuses the pop-up with its bell. When the pop-up ends the
 //   application's screen is drawn whole from the grid, as it was before.
 // - The child's environment names the installation socket (TAVRO_<PROGRAM>_SOCKET).
-// - Whatever ends residence (the child's exit, a setup failure), the terminal, the Pc's event
-//   source, its DOS output and the socket's directory are all put back or removed.
+// - Residence ends when the child exits, or when SIGHUP, SIGTERM or SIGINT comes (a pop-up then
+//   ends as by Esc first). Whatever ends it, a setup failure too, the terminal, the Pc's event
+//   source, its DOS output and the socket's directory are all put back or removed, and the
+//   child is hung up.
 #include <chrono>
 #include <functional>
 #include <string>
@@ -48,7 +50,8 @@ struct ResidentHostOptions {
 
 // Sets up residence, installs the kernel with params (its pop-up entry wrapped so that the
 // session appears over the application's screen) and serves the application until the child
-// ends. Returns the child's exit status, or -1 when residence could not be set up (no
+// ends. Returns the child's exit status (128 + the signal when an ending signal came first),
+// or -1 when residence could not be set up (no
 // terminal, no socket, no pseudo-terminal, or installResident refused; a message on the error
 // output says why, except for the kernel's refusal, which the caller reports).
 int runResident(platform::Pc& pc, resident::ResidentKernel& kernel, resident::ResidentParams params,

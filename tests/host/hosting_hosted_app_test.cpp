@@ -107,7 +107,7 @@ class EndingSource : public platform::EventSource {
   bool waitForEvents(platform::Pc& pc, platform::WaitFor what) override {
     if (what == platform::WaitFor::poll) return true;
     if (next_ == steps.size()) {
-      app_.exitStatus = 0;
+      app_.endStatus = 0;
       return false;
     }
     platform::deliverScanCodes(pc, steps[next_++].view());

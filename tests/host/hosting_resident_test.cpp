@@ -3,6 +3,7 @@
 // calculator up over it with Alt+Shift+P, importing a number off its screen and exporting one
 // into it, answering a second start inside it, and ending with the application.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -210,6 +211,34 @@ TEST_F(Resident, TypedBytesReachTheApplicationUnchangedAndTheHotkeysNever) {
   ASSERT_TRUE(see("61 1b 5b 41 03 1b 5b 31 3b 35 43 1b 5b 32 34 7e"));
   session->process.writeInput("\r");
   EXPECT_EQ(session->finish(), 0);
+}
+
+struct SignalCase {
+  const char* id;
+  int signal;
+  bool duringPopup;
+};
+
+TEST_F(Resident, AnEndingSignalEndsResidenceInOrder) {
+  const SignalCase cases[] = {
+      {"sig-1 the terminal hung up", SIGHUP, false},
+      {"sig-2 terminated", SIGTERM, false},
+      {"sig-3 terminated during a pop-up", SIGTERM, true},
+  };
+  for (const SignalCase& c : cases) {
+    start({"--", "/bin/sh", "-c", "echo \"dir:$(dirname \"$TAVRO_TAVP_SOCKET\")\"; read x"});
+    ASSERT_TRUE(see("dir:")) << c.id;
+    const std::string row = session->pane.rowText(0);
+    const std::string directory = row.substr(row.find("dir:") + 4);
+    struct stat st {};
+    ASSERT_EQ(::stat(directory.c_str(), &st), 0) << c.id;
+    if (c.duringPopup) {
+      ASSERT_TRUE(typeAndSee(kAltShiftP, "F1 for Help")) << c.id;
+    }
+    ::kill(session->process.pid(), c.signal);
+    EXPECT_EQ(session->finish(), 128 + c.signal) << c.id;
+    EXPECT_NE(::stat(directory.c_str(), &st), 0) << c.id << ": the socket's directory is removed";
+  }
 }
 
 struct ExitCase {
