@@ -201,7 +201,8 @@ TEST_F(Resident, ATerminalSmallerThanTheFaceRefusesThePopupWithItsBell) {
 
 TEST_F(Resident, TypedBytesReachTheApplicationUnchangedAndTheHotkeysNever) {
   start({"--", "/bin/sh", "-c",
-         "stty raw -echo; printf 'ready\\r\\n'; head -c 16 | od -An -tx1; stty sane; read x"});
+         "stty raw -echo; printf 'ready\\r\\n'; got=$(head -c 16 | od -An -tx1); stty sane; "
+         "echo \"$got\"; read x"});
   ASSERT_TRUE(see("ready"));
   session->process.writeInput(std::string("a") + kUp);
   ASSERT_TRUE(typeAndSee(kAltShiftP, "F1 for Help"));
