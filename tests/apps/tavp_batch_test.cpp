@@ -14,7 +14,7 @@
 namespace apps::testing {
 namespace {
 
-// The tape as the design lays it out, built independently of the program. A key line: the
+// The tape as the calculator lays it out, built independently of the program. A key line: the
 // entry text, a blank, dot leaders from column L + 2 to the column before the name, a blank
 // and the key's name ending at column 24.
 size_t columns(std::string_view utf8) {

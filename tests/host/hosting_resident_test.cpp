@@ -325,7 +325,7 @@ struct FailureCase {
   std::function<int()> child;
 };
 
-// Residence that cannot be had ends with the design's message and status 1.
+// Residence that cannot be had ends with "Could not load TAVP.EXE" and status 1.
 TEST(ResidentTerminal, WhenResidenceCannotBeHadTavpCouldNotLoad) {
   const std::vector<std::string> argv{kTavp, "--", "/bin/true"};
   const FailureCase cases[] = {
