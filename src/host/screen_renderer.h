@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "host/output_buffer.h"
 #include "host/terminfo.h"
 
 namespace platform {
@@ -56,16 +57,6 @@ void resizeFrame(Frame& frame, int rows, int columns);
 // Reads the machine's text screen: mode, columns, page start, cursor and cursor shape from the
 // BIOS data area (0040:0049 on), the cells from B000h (mode 7) or B800h.
 void readMachineFrame(const platform::Machine& machine, Frame& frame);
-
-// Output collected for one frame and written to fd in one call.
-struct OutputBuffer {
-  int fd = -1;
-  std::vector<char> data;
-  size_t used = 0;
-  int error = 0;  // errno of the first failed write; later output is dropped
-  uint64_t bytesWritten = 0;
-  uint64_t writeCalls = 0;
-};
 
 struct ScreenRenderer {
   TerminalCaps caps;
