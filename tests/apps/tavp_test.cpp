@@ -262,22 +262,35 @@ TEST(Tavp, ARunningProgramDoesNotWriteEveryStepToTheTerminal) {
       "ca");  // P/R, the program, P/R
   ASSERT_TRUE(waitForDisplay(t, "0 Dec"));
   t.type("qj");  // GSB 1
+  const auto shownCount = [&] {
+    const std::string d = display(t);
+    return d.ends_with(" Dec") ? std::atol(d.c_str()) : 0;
+  };
+  // Timed from the moment the program is seen counting, whatever the load makes of its start.
+  ASSERT_TRUE(t.waitUntil([&] { return shownCount() > 1; })) << display(t);
   const size_t start = t.received.size();
   const auto started = std::chrono::steady_clock::now();
   // The program runs while the terminal waits here (a second of its output, at least).
   const auto until = started + std::chrono::seconds(1);
   t.waitUntil([&] { return std::chrono::steady_clock::now() > until; });
+  const long loops = shownCount();
   t.type("a");  // R/S
-  const auto shownCount = [&] {
-    const std::string d = display(t);
-    return d.ends_with(" Dec") ? std::atol(d.c_str()) : 0;
-  };
-  ASSERT_TRUE(t.waitUntil([&] { return shownCount() > 1; })) << display(t);
+  // Stopped: the display holds still. (It may show 1 over the count in Y: a key stops the
+  // program after the step it is in, here possibly the digit 1, which R/S then completes.)
+  std::string last;
+  auto stillSince = std::chrono::steady_clock::now();
+  ASSERT_TRUE(t.waitUntil([&] {
+    const auto now = std::chrono::steady_clock::now();
+    if (display(t) != last) {
+      last = display(t);
+      stillSince = now;
+    }
+    return now - stillSince > std::chrono::milliseconds(200);
+  })) << display(t);
   const size_t written = t.received.size() - start;
   const auto elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                              std::chrono::steady_clock::now() - started)
                              .count();
-  const long loops = shownCount();
   const long steps = 4 * loops;
   std::printf("[ measure ] %ld program steps ran in %lld ms, %zu bytes written to the terminal\n",
               steps, static_cast<long long>(elapsedMs), written);
