@@ -278,12 +278,9 @@ int floatDivide(CalculatorState& s) {
   return kNoError;
 }
 
-int floatSquareRoot(shell::Shell& shell, CalculatorState& s) {
+int floatSquareRoot(CalculatorState& s) {
   FloatState& f = floats(s);
-  if (f.workingX < 0.0) {
-    shell::mathError(shell);
-    return kErrorMath;
-  }
+  if (f.workingX < 0.0) return kErrorMath;  // Error 0 with the stack as it was
   setResult(f, std::sqrt(f.workingX));
   return kNoError;
 }

@@ -50,8 +50,8 @@ int floatAdd(CalculatorState& s);
 int floatSubtract(CalculatorState& s);
 int floatMultiply(CalculatorState& s);
 int floatDivide(CalculatorState& s);
-// Error 0 for a negative number, reported through shell::mathError.
-int floatSquareRoot(shell::Shell& shell, CalculatorState& s);
+// Error 0 with nothing changed for a negative number.
+int floatSquareRoot(CalculatorState& s);
 // 1/x; error 0 with nothing changed for 0.0.
 int floatReciprocal(CalculatorState& s);
 // ChS after the entry negated float working X: X takes it over.

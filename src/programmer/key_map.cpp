@@ -38,7 +38,7 @@ int nothing(Calculator&, int) {
 }
 
 int squareRootOfX(Calculator& c, int) {
-  if (c.state.floatMode) return floatSquareRoot(c.shell, c.state);
+  if (c.state.floatMode) return floatSquareRoot(c.state);
   return squareRootKey(c.shell, c.state);
 }
 

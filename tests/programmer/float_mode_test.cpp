@@ -268,24 +268,24 @@ TEST(FloatKeys, DivisionAndReciprocalOfZeroChangeNothing) {
   }
 }
 
-TEST(FloatKeys, SquareRootOfANegativeNumberIsAMathError) {
-  CalculatorRig rig;
-  inFloatMode(rig).state.floats =
-      floatsOf({.x = -4, .y = 3, .z = 2, .t = 1, .workingX = -4, .lstX = 9});
-  rig.state.x = rig.state.workingX = 0x11;
-  EXPECT_EQ(floatSquareRoot(rig.shell, rig.state), kErrorMath);
-  const FloatState& f = rig.state.floats;
-  EXPECT_EQ(f.x, 0);
-  EXPECT_EQ(f.workingX, 0);
-  EXPECT_EQ(f.y, 0);
-  EXPECT_EQ(f.z, 0);
-  EXPECT_EQ(f.t, 0);
-  EXPECT_EQ(rig.state.x, Word{0x11});
+TEST(FloatKeys, SquareRootOfANegativeNumberIsError0WithTheStackAsItWas) {
+  CalculatorState s;
+  s.floatMode = true;
+  s.floats = floatsOf({.x = -4, .y = 3, .z = 2, .t = 1, .workingX = -4, .lstX = 9});
+  s.x = s.workingX = 0x11;
+  EXPECT_EQ(floatSquareRoot(s), kErrorMath);
+  const FloatState& f = s.floats;
+  EXPECT_EQ(f.x, -4);
+  EXPECT_EQ(f.workingX, -4);
+  EXPECT_EQ(f.y, 3);
+  EXPECT_EQ(f.z, 2);
+  EXPECT_EQ(f.t, 1);
+  EXPECT_EQ(s.x, Word{0x11});
 
-  rig.state.floats = floatsOf({.x = 2.25, .y = 3, .workingX = 2.25});
-  EXPECT_EQ(floatSquareRoot(rig.shell, rig.state), kNoError);
-  EXPECT_EQ(rig.state.floats.x, 1.5);
-  EXPECT_EQ(rig.state.floats.y, 3);
+  s.floats = floatsOf({.x = 2.25, .y = 3, .workingX = 2.25});
+  EXPECT_EQ(floatSquareRoot(s), kNoError);
+  EXPECT_EQ(s.floats.x, 1.5);
+  EXPECT_EQ(s.floats.y, 3);
 }
 
 TEST(FloatKeys, IndirectRegisterNeedsAWholeIndex) {
