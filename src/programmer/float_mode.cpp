@@ -150,16 +150,21 @@ void buildShownText(FloatEntryState& e) {
   std::snprintf(e.shown, sizeof e.shown, "%s%c%s", e.mantissa, e.exponentSign, digits);
 }
 
-// After every accepted key: working X follows the text, and the display shows the text (or
-// X, which an entry typed away to nothing has cleared).
+// After every accepted key: working X follows the text, and the display shows the text, or
+// 0 for an entry typed away to nothing. X itself is left alone then: the stack lifts only
+// when the entry ends, so clearing X would lose the number a new entry was to lift.
 void refreshEntry(shell::Shell& shell, CalculatorState& s) {
   FloatState& f = floats(s);
   FloatEntryState& e = f.entry;
   f.workingX = typedValue(e);
   buildShownText(e);
   if (e.mantissa[0] == ' ' && e.mantissaLength == 0 && !e.exponentEntry) {
-    f.x = f.workingX = 0;
-    showFloatX(shell, s);
+    f.workingX = 0;
+    if (shell.programEntry) return;
+    double zero = 0;
+    const shell::NumberText text =
+        shell::formatFixed(shell, zero, f.decimals, shell.profile.display.width);
+    shell::showNumberText(shell, text.text);
     return;
   }
   shell::showNumberText(shell, e.shown);

@@ -167,7 +167,7 @@ TEST(FloatEntry, NothingTypedEndsWithXInWorkingX) {
       {"n-1", "ENTER", kEnterKey, 7, 7},
       {"n-2 ChS negates at once", "ChS", kChsKey, -7, 7},
       {"n-3 BSP does nothing", "BSP Bksp ENTER", kEnterKey, 7, 7},
-      {"n-4 a number typed away clears X", "1 BSP ENTER", kEnterKey, 0, 0},
+      {"n-4 a number typed away leaves X", "1 BSP ENTER", kEnterKey, 7, 7},
       {"n-5 keys of no mode", "bad A ENTER", kEnterKey, 7, 7},
   };
   for (const Case& c : cases) {

@@ -222,6 +222,11 @@ const FloatCase kFloatCases[] = {
     // A failing function leaves X as it was; a typed 0 does not take its place.
     {"float-12 1/x of a typed 0", "Float 2 7 ENTER 1 + 0 1/x", 8, "   Error 0             Float"},
     {"float-13 / by a typed 0", "Float 2 7 ENTER 1 + 0 \xF6", 8, "   Error 0             Float"},
+    // A number typed away and another typed in its place lifts X as any typed number does.
+    {"float-14 a number typed away keeps X", "Float 2 7 ENTER 3 + 5 Bsp 2 +", 12,
+     "  12.00                Float"},
+    {"float-15 typed away, then a function", "Float 2 7 ENTER 3 + 5 Bsp ENTER +", 20,
+     "  20.00                Float"},
 };
 
 class FloatTest : public ::testing::TestWithParam<FloatCase> {};
