@@ -20,18 +20,9 @@ idle_s=${2:-30}
 runs=${3:-20}
 tavp=$PWD/build/release/src/apps/tavp
 
-if ! command -v tmux >/dev/null; then
-  if [ "$(id -u)" -eq 0 ]; then
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq tmux >&2
-  else
-    echo "resident_bench.sh: tmux is missing: sudo apt-get install tmux" >&2
-    exit 1
-  fi
-fi
-if [ ! -x "$tavp" ]; then
-  cmake --preset release >/dev/null
-  cmake --build --preset release --target tavp >&2
-fi
+. bench/common.sh
+need_tmux resident_bench.sh
+build_release tavp "$tavp"
 
 work=$(mktemp -d)
 socket="tavro-bench-$$"

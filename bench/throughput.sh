@@ -15,18 +15,9 @@ cd "$(dirname "$0")/.."
 size_mb=${1:-200}
 pane_cat=build/release/bench/pane_cat
 
-if ! command -v tmux >/dev/null; then
-  if [ "$(id -u)" -eq 0 ]; then
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq tmux >&2
-  else
-    echo "throughput.sh: tmux is missing: sudo apt-get install tmux" >&2
-    exit 1
-  fi
-fi
-if [ ! -x "$pane_cat" ]; then
-  cmake --preset release >/dev/null
-  cmake --build --preset release --target pane_cat >&2
-fi
+. bench/common.sh
+need_tmux throughput.sh
+build_release pane_cat "$pane_cat"
 
 work=$(mktemp -d)
 socket="tavro-bench-$$"
