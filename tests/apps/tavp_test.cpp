@@ -104,7 +104,7 @@ std::string fileText(const fs::path& path) {
 }
 
 TEST(Tavp, HelpListsEveryOptionInBothFormsAndTheFunctionKeys) {
-  for (const char* args : {"--help", "/HELP", "/help"}) {
+  for (const char* args : {"--help", "/HELP", "/help", "-h"}) {
     const PlainRun run = runPlain(args);
     EXPECT_EQ(run.status, 0) << args;
     EXPECT_EQ(run.out.rfind("usage: tavp", 0), 0u) << args << ": " << run.out;
@@ -117,11 +117,43 @@ TEST(Tavp, HelpListsEveryOptionInBothFormsAndTheFunctionKeys) {
     }
     for (const char* key : {"F1 help", "F8 ASCII table", "F10 export", "Esc"})
       EXPECT_NE(run.out.find(key), std::string::npos) << args << ": " << key;
+    for (const char* part : {"[-- command [argument...]]", "Alt+Shift+P pops the calculator up",
+                             "TAV_PRINTER ", "TAVRO_TAVP_SOCKET "})
+      EXPECT_NE(run.out.find(part), std::string::npos) << args << ": " << part;
   }
 }
 
+TEST(Tavp, AWrongDashOptionIsNamedAndNothingStarts) {
+  const struct {
+    const char* id;
+    const char* args;
+    const char* message;
+  } cases[] = {
+      {"err-1", "--versio", "unknown option '--versio'"},
+      {"err-2", "-x", "unknown option '-x'"},
+      {"err-3", "--mono=1", "option '--mono' takes no value"},
+      {"err-4", "--wsize 8", "option '--wsize' needs a value"},
+      {"err-5", "--wsize=8x", "bad value '8x' for option '--wsize'"},
+      {"err-6", "--radix=q", "bad value 'q' for option '--radix'"},
+      {"err-7", "--nopop vim", "unexpected argument 'vim'"},
+  };
+  for (const auto& c : cases) {
+    const PlainRun run = runPlain(c.args);
+    EXPECT_EQ(run.status, 2) << c.id;
+    EXPECT_TRUE(run.out.starts_with(std::string("tavp: ") + c.message)) << c.id << ": " << run.out;
+    EXPECT_TRUE(run.out.ends_with("; try 'tavp --help'\n")) << c.id << ": " << run.out;
+    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << c.id << ": one line, no banner";
+  }
+}
+
+TEST(Tavp, HelpThatCannotBeWrittenEndsWithStatus1) {
+  const int status = std::system((kTavp + " --help >/dev/full 2>/dev/null").c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
 TEST(Tavp, VersionPrintsTheProductAndItsVersion) {
-  for (const char* args : {"--version", "/VERSION", "--Version"}) {
+  for (const char* args : {"--version", "/VERSION", "--Version", "-V"}) {
     const PlainRun run = runPlain(args);
     EXPECT_EQ(run.status, 0) << args;
     EXPECT_EQ(run.out, "TAVRO-P 3.00\n") << args;
@@ -193,7 +225,8 @@ struct OptionCase {
 TEST(Tavp, OptionsReachTheCalculator) {
   const OptionCase cases[] = {
       {"opt-1", {"/nopop", "/wsize=32"}, "x,", "2-0032-0000 Hex"},  // STAT
-      {"opt-2", {"--nopop", "--wsize=100"}, "x,", "2-0016-0000 Hex"},
+      {"opt-2", {"--nopop", "--wsize=8"}, "x,", "2-0008-0000 Hex"},
+      {"opt-2b", {"/nopop", "/WSIZE=100"}, "x,", "2-0016-0000 Hex"},
       {"opt-3", {"/NOPOP", "/RADIX=D"}, "", "0 Dec"},
       {"opt-4", {"/NOPOP", "/radix=o", "/RADIX=B"}, "", "0 Oct"},  // the first written wins
       {"opt-5", {"/NOPOP", "/RADIX=X"}, "", "0 Hex"},
