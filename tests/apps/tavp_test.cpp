@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/programs.h"
 #include "host/forked_terminal.h"
 
 namespace {
@@ -47,7 +48,11 @@ struct WorkDirectory {
   fs::path path;
 };
 
+void noPause(shell::Shell&) {}
+
 // The child: tavp with args, started in dir with a UTF-8 locale unless locale says otherwise.
+// It runs tavp's description as its main() does, in the forked child itself, with a start-up
+// pause that does not wait: the tests read the banner off the terminal instead.
 std::function<int()> tavp(const fs::path& dir, std::vector<std::string> args,
                           const char* locale = "C.UTF-8") {
   return [dir, args, locale] {
@@ -55,9 +60,9 @@ std::function<int()> tavp(const fs::path& dir, std::vector<std::string> args,
     ::unsetenv("LANG");
     ::unsetenv("LC_CTYPE");
     ::setenv("LC_ALL", locale, 1);
-    std::vector<std::string> argv{kTavp};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return ForkedTerminal::program(argv)();
+    host::Program program = apps::tavpProgram();
+    program.startupPause = noPause;
+    return host::programMain(program, args);
   };
 }
 
@@ -164,9 +169,10 @@ TEST(Tavp, NopopShowsTheBannerThenTheFaceCalculatesAndRestoresTheTerminal) {
   WorkDirectory dir;
   ForkedTerminal t(25, 80, tavp(dir.path, {"/NOPOP"}));
   ASSERT_TRUE(t.started());
-  ASSERT_TRUE(t.waitForText(kBannerTitle)) << t.received;
-  EXPECT_TRUE(t.waitForText("PRESS ALT-SHIFT-P TO INVOKE"));
+  // The banner goes before the Face takes the screen (without the pause, at once).
   ASSERT_TRUE(t.waitForText("F1 for Help"));
+  EXPECT_NE(t.received.find(kBannerTitle), std::string::npos) << t.received;
+  EXPECT_NE(t.received.find("PRESS ALT-SHIFT-P TO INVOKE"), std::string::npos);
   EXPECT_EQ(display(t), "0 Hex");
   for (const char* key : {kKp2, kEnter, kKp3}) t.type(key);
   t.type("0");  // the + box is on the 0 key
@@ -182,6 +188,28 @@ TEST(Tavp, NopopShowsTheBannerThenTheFaceCalculatesAndRestoresTheTerminal) {
   EXPECT_LT(banner, entered);
   EXPECT_LT(entered, left);
   EXPECT_EQ(t.received.find(kNotResident), std::string::npos);
+}
+
+// The banner belongs to an interactive start: tavp /NOPOP on a pseudo-terminal.
+TEST(Tavp, TheBannersHotkeyLineFollowsTheFirstWrittenAltOption) {
+  const struct {
+    const char* id;
+    std::vector<std::string> args;
+    const char* hotkey;
+  } cases[] = {
+      {"alt-1", {"/NOPOP", "/ALT", "/ALT-CTRL"}, "PRESS ALT-P TO INVOKE"},
+      {"alt-2", {"/NOPOP", "/ALT-CTRL", "/ALT"}, "PRESS ALT-CTRL-P TO INVOKE"},
+      {"alt-3", {"--nopop", "--Alt-Ctrl"}, "PRESS ALT-CTRL-P TO INVOKE"},
+  };
+  for (const auto& c : cases) {
+    WorkDirectory dir;
+    ForkedTerminal t(25, 80, tavp(dir.path, c.args));
+    ASSERT_TRUE(t.started()) << c.id;
+    ASSERT_TRUE(t.waitForText("F1 for Help")) << c.id << ": " << t.received;
+    EXPECT_NE(t.received.find(c.hotkey), std::string::npos) << c.id << ": " << t.received;
+    t.type(kEsc);
+    EXPECT_EQ(t.finish(), 0) << c.id;
+  }
 }
 
 TEST(Tavp, WithoutNopopItStaysResidentHostingTheCommandAndEndsWithIt) {
