@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/programs.h"
 #include "host/forked_terminal.h"
 
 namespace {
@@ -47,7 +48,11 @@ struct WorkDirectory {
   fs::path path;
 };
 
+void noPause(shell::Shell&) {}
+
 // The child: tavp with args, started in dir with a UTF-8 locale unless locale says otherwise.
+// It runs tavp's description as its main() does, in the forked child itself, with a start-up
+// pause that does not wait: the tests read the banner off the terminal instead.
 std::function<int()> tavp(const fs::path& dir, std::vector<std::string> args,
                           const char* locale = "C.UTF-8") {
   return [dir, args, locale] {
@@ -55,9 +60,9 @@ std::function<int()> tavp(const fs::path& dir, std::vector<std::string> args,
     ::unsetenv("LANG");
     ::unsetenv("LC_CTYPE");
     ::setenv("LC_ALL", locale, 1);
-    std::vector<std::string> argv{kTavp};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return ForkedTerminal::program(argv)();
+    host::Program program = apps::tavpProgram();
+    program.startupPause = noPause;
+    return host::programMain(program, args);
   };
 }
 
@@ -104,7 +109,7 @@ std::string fileText(const fs::path& path) {
 }
 
 TEST(Tavp, HelpListsEveryOptionInBothFormsAndTheFunctionKeys) {
-  for (const char* args : {"--help", "/HELP", "/help"}) {
+  for (const char* args : {"--help", "/HELP", "/help", "-h"}) {
     const PlainRun run = runPlain(args);
     EXPECT_EQ(run.status, 0) << args;
     EXPECT_EQ(run.out.rfind("usage: tavp", 0), 0u) << args << ": " << run.out;
@@ -117,11 +122,43 @@ TEST(Tavp, HelpListsEveryOptionInBothFormsAndTheFunctionKeys) {
     }
     for (const char* key : {"F1 help", "F8 ASCII table", "F10 export", "Esc"})
       EXPECT_NE(run.out.find(key), std::string::npos) << args << ": " << key;
+    for (const char* part : {"[-- command [argument...]]", "Alt+Shift+P pops the calculator up",
+                             "TAV_PRINTER ", "TAVRO_TAVP_SOCKET "})
+      EXPECT_NE(run.out.find(part), std::string::npos) << args << ": " << part;
   }
 }
 
+TEST(Tavp, AWrongDashOptionIsNamedAndNothingStarts) {
+  const struct {
+    const char* id;
+    const char* args;
+    const char* message;
+  } cases[] = {
+      {"err-1", "--versio", "unknown option '--versio'"},
+      {"err-2", "-x", "unknown option '-x'"},
+      {"err-3", "--mono=1", "option '--mono' takes no value"},
+      {"err-4", "--wsize 8", "option '--wsize' needs a value"},
+      {"err-5", "--wsize=8x", "bad value '8x' for option '--wsize'"},
+      {"err-6", "--radix=q", "bad value 'q' for option '--radix'"},
+      {"err-7", "--nopop vim", "unexpected argument 'vim'"},
+  };
+  for (const auto& c : cases) {
+    const PlainRun run = runPlain(c.args);
+    EXPECT_EQ(run.status, 2) << c.id;
+    EXPECT_TRUE(run.out.starts_with(std::string("tavp: ") + c.message)) << c.id << ": " << run.out;
+    EXPECT_TRUE(run.out.ends_with("; try 'tavp --help'\n")) << c.id << ": " << run.out;
+    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << c.id << ": one line, no banner";
+  }
+}
+
+TEST(Tavp, HelpThatCannotBeWrittenEndsWithStatus1) {
+  const int status = std::system((kTavp + " --help >/dev/full 2>/dev/null").c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
 TEST(Tavp, VersionPrintsTheProductAndItsVersion) {
-  for (const char* args : {"--version", "/VERSION", "--Version"}) {
+  for (const char* args : {"--version", "/VERSION", "--Version", "-V"}) {
     const PlainRun run = runPlain(args);
     EXPECT_EQ(run.status, 0) << args;
     EXPECT_EQ(run.out, "TAVRO-P 3.00\n") << args;
@@ -132,9 +169,10 @@ TEST(Tavp, NopopShowsTheBannerThenTheFaceCalculatesAndRestoresTheTerminal) {
   WorkDirectory dir;
   ForkedTerminal t(25, 80, tavp(dir.path, {"/NOPOP"}));
   ASSERT_TRUE(t.started());
-  ASSERT_TRUE(t.waitForText(kBannerTitle)) << t.received;
-  EXPECT_TRUE(t.waitForText("PRESS ALT-SHIFT-P TO INVOKE"));
+  // The banner goes before the Face takes the screen (without the pause, at once).
   ASSERT_TRUE(t.waitForText("F1 for Help"));
+  EXPECT_NE(t.received.find(kBannerTitle), std::string::npos) << t.received;
+  EXPECT_NE(t.received.find("PRESS ALT-SHIFT-P TO INVOKE"), std::string::npos);
   EXPECT_EQ(display(t), "0 Hex");
   for (const char* key : {kKp2, kEnter, kKp3}) t.type(key);
   t.type("0");  // the + box is on the 0 key
@@ -150,6 +188,28 @@ TEST(Tavp, NopopShowsTheBannerThenTheFaceCalculatesAndRestoresTheTerminal) {
   EXPECT_LT(banner, entered);
   EXPECT_LT(entered, left);
   EXPECT_EQ(t.received.find(kNotResident), std::string::npos);
+}
+
+// The banner belongs to an interactive start: tavp /NOPOP on a pseudo-terminal.
+TEST(Tavp, TheBannersHotkeyLineFollowsTheFirstWrittenAltOption) {
+  const struct {
+    const char* id;
+    std::vector<std::string> args;
+    const char* hotkey;
+  } cases[] = {
+      {"alt-1", {"/NOPOP", "/ALT", "/ALT-CTRL"}, "PRESS ALT-P TO INVOKE"},
+      {"alt-2", {"/NOPOP", "/ALT-CTRL", "/ALT"}, "PRESS ALT-CTRL-P TO INVOKE"},
+      {"alt-3", {"--nopop", "--Alt-Ctrl"}, "PRESS ALT-CTRL-P TO INVOKE"},
+  };
+  for (const auto& c : cases) {
+    WorkDirectory dir;
+    ForkedTerminal t(25, 80, tavp(dir.path, c.args));
+    ASSERT_TRUE(t.started()) << c.id;
+    ASSERT_TRUE(t.waitForText("F1 for Help")) << c.id << ": " << t.received;
+    EXPECT_NE(t.received.find(c.hotkey), std::string::npos) << c.id << ": " << t.received;
+    t.type(kEsc);
+    EXPECT_EQ(t.finish(), 0) << c.id;
+  }
 }
 
 TEST(Tavp, WithoutNopopItStaysResidentHostingTheCommandAndEndsWithIt) {
@@ -193,7 +253,8 @@ struct OptionCase {
 TEST(Tavp, OptionsReachTheCalculator) {
   const OptionCase cases[] = {
       {"opt-1", {"/nopop", "/wsize=32"}, "x,", "2-0032-0000 Hex"},  // STAT
-      {"opt-2", {"--nopop", "--wsize=100"}, "x,", "2-0016-0000 Hex"},
+      {"opt-2", {"--nopop", "--wsize=8"}, "x,", "2-0008-0000 Hex"},
+      {"opt-2b", {"/nopop", "/WSIZE=100"}, "x,", "2-0016-0000 Hex"},
       {"opt-3", {"/NOPOP", "/RADIX=D"}, "", "0 Dec"},
       {"opt-4", {"/NOPOP", "/radix=o", "/RADIX=B"}, "", "0 Oct"},  // the first written wins
       {"opt-5", {"/NOPOP", "/RADIX=X"}, "", "0 Hex"},

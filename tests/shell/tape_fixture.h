@@ -25,6 +25,7 @@
 #include "shell/program_file.h"
 #include "shell/shell.h"
 #include "shell/tape.h"
+#include "support/programs.h"
 
 namespace shell::testing {
 
@@ -108,28 +109,9 @@ struct TestCalculator {
   uint16_t word(int step, int j) const { return memory[step * kWords + j]; }
 };
 
-inline constexpr Profile kProgrammerProfile{
-    .programName = "tavp",
-    .productName = "TAVRO-P",
-    .exeName = "TAVP.EXE",
-    .bannerTitle = "TAVRO-P  PROGRAMMER'S  CALCULATOR",
-    .hotkeyLetter = 'P',
-    .display = kProgrammerDisplay,
-    .heldShiftRule = HeldShiftRule::refuseWithBeep,
-    .shiftedKeys = {0x0D2B, 0x0625, 0},
-    .importPointKey = 0x342E,
-    .importChsKey = 0x332C,
-    .cursorColumn = 12,
-    .helpTitle = "TAVRO-P Programmer",
-    .printerIndicatorRow = 7,
-    .tapeFileIndicatorRow = 8,
-    .tapeLeftColumn = 53,
-    .defaultTapeFile = "TAVP.TAP",
-    .tape = kProgrammerTape,
-    .programSteps = 203,
-    .hotkeyScan = 0x19,
-    .checkWord = 0x033C,
-};
+// The programmer's profile as its calculator defines it (the tables of the tape and the
+// program files run over it); the financial layout below stands in until tavf has its own.
+inline constexpr const Profile& kProgrammerProfile = rig::kTavp.profile;
 
 inline constexpr Profile kFinancialProfile{
     .programName = "tavf",

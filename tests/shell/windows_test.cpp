@@ -178,7 +178,7 @@ TEST(HelpWindow, TextAroundTheIndicatorRows) {
   EXPECT_EQ(imageAttr(help, 9, 5), 0x07);
 
   constexpr Profile kDecimalRows = [] {
-    Profile p = programmer::kTavpProfile;
+    Profile p = rig::kTavp.profile;
     p.helpTitle = "TAVRO-F Financial";
     p.printerIndicatorRow = 6;
     p.tapeFileIndicatorRow = 7;
@@ -200,7 +200,7 @@ TEST(HelpWindow, TextAroundTheIndicatorRows) {
 
 TEST(Monochrome, ColourAttributesBecomePlainInTheImages) {
   constexpr Profile kFinancialMono = [] {
-    Profile p = programmer::kTavpProfile;
+    Profile p = rig::kTavp.profile;
     p.monoWindowFrom = 0x76;
     p.monoWindowTo = 0x70;
     p.monoAdaptsTape = false;
@@ -212,7 +212,7 @@ TEST(Monochrome, ColourAttributesBecomePlainInTheImages) {
     uint8_t helpFrom, helpTo;
     bool tapeAdapted;
   };
-  const Case cases[] = {{"mono-1 tavp", &programmer::kTavpProfile, 0x03, 0x07, true},
+  const Case cases[] = {{"mono-1 tavp", &rig::kTavp.profile, 0x03, 0x07, true},
                         {"mono-2 tavf", &kFinancialMono, 0x76, 0x70, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
