@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "decimal/number_entry.h"
+#include "decimal/registers.h"
 #include "decimal_rig.h"
 
 namespace decimal {
@@ -37,6 +39,24 @@ TEST(RunStep, QueuesTheStepsKeysInOrder) {
   runStep(r.core);
   EXPECT_TRUE(queued(r).empty()) << "an empty step queues nothing";
   EXPECT_EQ(r.state.program.pointer, 4);
+}
+
+// Steps STO 5 and STO . 5 run through the key reader as typed keys do.
+TEST(RunStep, StoreStepsStoreIntoTheirRegisters) {
+  DecimalRig r;
+  const uint16_t steps[][3] = {{kStoKey, '5', 0}, {kStoKey, kPointKey, '5'}};
+  for (int i = 0; i < 2; ++i)
+    for (int k = 0; k < 3; ++k) r.state.program.steps[i + 1][k] = steps[i][k];
+  r.shell.running = true;
+  r.state.entryX = r.state.stack[kX] = 8;
+  bool entered = false;
+  ASSERT_EQ(readNumber(r.core, entered), kStoKey);
+  EXPECT_EQ(storeKey(r.core), kNoError);
+  ASSERT_EQ(readNumber(r.core, entered), kStoKey);
+  EXPECT_EQ(storeKey(r.core), kNoError);
+  EXPECT_EQ(r.state.registers[5], 8);
+  EXPECT_EQ(r.state.registers[15], 8);
+  EXPECT_EQ(r.state.program.pointer, 3);
 }
 
 TEST(RunStep, PassingTheLastStepStopsTheProgram) {
