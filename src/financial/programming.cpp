@@ -247,6 +247,8 @@ KeyWord runProgramEntry(Calculator& c) {
       case keys::kOff:
       case keys::kExport:
         return key;
+      case shell::kEscKey:  // reaches program mode unchanged: it leaves as OFF does
+        return keys::kOff;
       default:
         storeProgramKey(c, key);
         break;
@@ -272,6 +274,7 @@ int runStopKey(Calculator& c) {
 }
 
 int backStepKey(Calculator& c) {
+  decimal::syncX(shared(c));
   decimal::ProgramMemory& p = memory(c);
   if (p.pointer > 1) {
     p.pointer -= 2;

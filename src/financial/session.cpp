@@ -5,7 +5,6 @@
 #include "financial/display.h"
 #include "financial/key_map.h"
 #include "financial/key_words.h"
-#include "financial/programming.h"
 #include "shell/display_line.h"
 #include "shell/popup_frame.h"
 #include "shell/tape.h"
@@ -61,11 +60,8 @@ void runFinancialSession(Calculator& c) {
     s.core.entryX = 0;
     s.core.entryOpen = false;
   }
-  if (c.shell.programEntry) {
-    showStep(c);
-  } else {
-    displayX(c);
-  }
+  // In program mode the Face still shows the step display it was left with.
+  if (!c.shell.programEntry) displayX(c);
   while (runKeyCycle(c)) {
   }
 }

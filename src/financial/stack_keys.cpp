@@ -12,7 +12,6 @@
 namespace financial {
 namespace {
 
-
 constexpr const decimal::Rules& kRules = decimal::kFinancialRules;
 
 void setLift(Calculator& c, bool lift) {
