@@ -2,9 +2,10 @@
 // The financial calculator on a stand-in PC, driven as a user drives it: keystrokes typed
 // into the keyboard controller when the calculator waits for a key, the Face drawn into video
 // memory. A script names keys as the tape does, with its prefix first for f and g functions;
-// digits are typed on the keypad, <c> types one character, <Name> a PC key, and "?" records
-// the display row as it is at that moment (in looks). When the script is used up an Esc ends
-// the session; a running program sees only Esc after 20000 looks at the keyboard.
+// numbers are typed with the keypad digits and the "." box, <c> types one character, <Name> a PC
+// key, and "?" records the display row and the screen as they are at that moment (in looks). When
+// the script is used up an Esc ends the session; a running program sees only Esc after 20000 looks
+// at the keyboard.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "shell/face.h"
 #include "shell/tape.h"
 #include "shell/windows.h"
+#include "support/golden.h"
 
 namespace financial::testing {
 
@@ -33,6 +35,7 @@ class Typist : public platform::EventSource {
   std::deque<platform::ScanCodes> keys;
   std::deque<bool> looks;  // per queued key: a look at the display instead of a key
   std::vector<std::string> seen;
+  std::vector<golden::Screen> screens;  // the whole screen at each look
 
   bool waitForEvents(platform::Pc& pc, platform::WaitFor what) override {
     switch (what) {
@@ -49,6 +52,7 @@ class Typist : public platform::EventSource {
           looks.pop_front();
           keys.pop_front();
           seen.push_back(displayRow(pc));
+          screens.push_back(golden::screenOf(pc));
         }
         if (keys.empty()) {
           if (++dryWaits_ > 1000) std::abort();
@@ -97,6 +101,7 @@ struct SessionRig {
     std::istringstream tokens{std::string(script)};
     for (std::string token; tokens >> token;) typeToken(token);
     typist.seen.clear();
+    typist.screens.clear();
     runFinancialSession(calc);
     return typist.seen;
   }
@@ -120,10 +125,15 @@ struct SessionRig {
       if (const auto codes = us::character(inner[0]); codes && inner.size() == 1)
         return add(*codes);
     }
-    if (token.find_first_not_of("0123456789") == std::string::npos) {
-      for (char digit : token)
-        add(us::keystroke(
-            static_cast<platform::PcKey>(static_cast<int>(platform::PcKey::kp0) + digit - '0')));
+    if (token.find_first_not_of("0123456789.") == std::string::npos && token != ".") {
+      for (char ch : token) {
+        if (ch == '.') {
+          add(*us::character(','));  // the "." box
+        } else {
+          add(us::keystroke(
+              static_cast<platform::PcKey>(static_cast<int>(platform::PcKey::kp0) + ch - '0')));
+        }
+      }
       return;
     }
     for (const shell::KeyRecord* r = kKeyRecords; r->key != 0; ++r) {
