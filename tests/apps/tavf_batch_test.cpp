@@ -286,6 +286,26 @@ TEST(TavfBatch, ProgramsKeyedInAScriptRun) {
   });
 }
 
+// A program file: three comment lines, one line of step labels per step, Ctrl-Z.
+TEST(TavfBatch, ProgramFilesSaveAndLoad) {
+  TempDirectory dir;
+  writeFile(dir.file("SHORT.PRG"), "|\r\n|\r\n|\r\nSto + 5 \r\nRcl 5 \r\n2 \r\n* \r\n\x1A");
+  const std::string load = "<F6> \"SHORT.PRG\" <Enter> <Esc> ";
+  EXPECT_EQ(runTavf(dir.path(), load + "Gto 0 5").display(), "Error 4");  // step 5 is empty
+  EXPECT_EQ(runTavf(dir.path(), load + "Gto 0 4").display(), "0.00");
+  // 3 added to R5 (0), recalled and doubled, step by step.
+  EXPECT_EQ(runTavf(dir.path(), load + "3 Sst Sst Sst Sst").display(), "6.00");
+
+  // Saved with its step labels (the weighted mean's "x,w" among them) and loaded back.
+  ASSERT_EQ(runTavf(dir.path(), "P/R Prgm x,w 1 + P/R <F7> \"W.PRG\" <Enter> <Esc>").status, 0);
+  const std::string saved = fileBytes(dir.file("W.PRG"));
+  EXPECT_EQ(saved.substr(0, 33), "|\r\n|\r\n|\r\nx,w \r\n1 \r\n+ \r\nGto 0 0 \r\n") << saved;
+  // The pairs (2, 1) and (4, 3): the weighted mean 14 / 6, then 1 added.
+  EXPECT_EQ(
+      runTavf(dir.path(), "1 ENTER 2 Σ+ 3 ENTER 4 Σ+ <F6> \"W.PRG\" <Enter> <Esc> R/S").display(),
+      shown(14.0 / 6 + 1));
+}
+
 TEST(TavfBatch, TapeRecordsKeysAndResults) {
   TempDirectory dir;
   const BatchResult run = runTavf(dir.path(), "2 ENTER 3 + 12.252003 ENTER 30 Date");
