@@ -3,6 +3,7 @@
 // the annuity, a bisection for IRR, the calendar of <chrono>).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,10 +19,14 @@ namespace {
 std::string shown(double value, int digits = 2) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", digits, std::fabs(value));
-  std::string s = text;
-  const size_t point = s.find('.') == std::string::npos ? s.size() : s.find('.');
-  for (size_t i = point; i > 3; i -= 3) s.insert(i - 3, ",");
-  return (value < 0 ? "-" : "") + s;
+  const std::string plain = text;
+  const size_t point = std::min(plain.find('.'), plain.size());
+  std::string grouped = value < 0 ? "-" : "";
+  for (size_t i = 0; i < plain.size(); ++i) {
+    if (i > 0 && i < point && (point - i) % 3 == 0) grouped += ',';
+    grouped += plain[i];
+  }
+  return grouped;
 }
 
 struct DisplayCase {
