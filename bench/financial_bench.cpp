@@ -6,9 +6,12 @@
 #include <charconv>
 
 #include "financial/amortization.h"
+#include "financial/amortization_keys.h"
 #include "financial/bonds.h"
+#include "financial/calculator.h"
 #include "financial/cash_flows.h"
 #include "financial/tvm.h"
+#include "platform/pc.h"
 
 namespace {
 
@@ -67,6 +70,20 @@ void amortizeMortgage(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(amortize(loan, true, 360, {roundTwo, nullptr}));
 }
 BENCHMARK(amortizeMortgage)->Name("amort_360");
+
+// The AMORT key itself: the same run with each interest rounded by the display's own
+// formatting, as the calculator does it.
+void amortizeKey(benchmark::State& state) {
+  platform::Pc pc;
+  Calculator calc(pc.machine);
+  for (auto _ : state) {
+    double* r = calc.state.core.registers;
+    r[kRegisterN] = 0, r[kRegisterI] = 0.5, r[kRegisterPv] = 100000, r[kRegisterPmt] = -599.55;
+    calc.state.core.entryX = 360;
+    benchmark::DoNotOptimize(amortizationKey(calc));
+  }
+}
+BENCHMARK(amortizeKey)->Name("amort_360_key");
 
 void yieldOfTenYearBond(benchmark::State& state) {
   for (auto _ : state) {
