@@ -1,5 +1,7 @@
 #include "financial/key_map.h"
 
+#include <cassert>
+
 #include "decimal/stack.h"
 #include "financial/amortization_keys.h"
 #include "financial/bond_keys.h"
@@ -11,7 +13,6 @@
 #include "financial/stack_keys.h"
 #include "financial/store_recall.h"
 #include "financial/tvm_keys.h"
-#include "shell/beep.h"
 
 namespace financial {
 namespace {
@@ -124,23 +125,20 @@ const KeyAction* findAction(shell::KeyWord key) {
 
 }  // namespace
 
+// SST, g STO and the PC Enter key never reach here: number entry runs SST and hands g STO to
+// the display decimals, and normalizeKey makes Enter the ENTER key.
 bool isFunctionKey(shell::KeyWord key) {
-  return findAction(key) != nullptr || key == kOff || key == kExport || key == kSst ||
-         key == kSetDigits || key == kPcEnter;
+  return findAction(key) != nullptr || key == kOff || key == kExport;
 }
 
 bool isResultKey(shell::KeyWord key) {
-  if (key == kSetDigits || key == kPcEnter) return true;
   const KeyAction* a = findAction(key);
   return a != nullptr && a->resultKey;
 }
 
 void dispatch(Calculator& c, shell::KeyWord key) {
   const KeyAction* a = findAction(key);
-  if (a == nullptr) {
-    shell::beep(c.shell);
-    return;
-  }
+  assert(a != nullptr && "number entry ends only on keys of the map");
   const int error = a->run(c);
   if (error != decimal::kNoError) shared(c).errorCode = error;
 }

@@ -6,7 +6,8 @@
 // Invariants:
 // - Every key in the map ends number entry; so do OFF and the export request, which the key
 //   loop handles itself. Keys outside the map (the prefix keys, keys of no function) do not.
-// - dispatch runs a key's function and records its error code in the shared state.
+// - dispatch runs a key's function (of a key in the map) and records its error code in the
+//   shared state.
 #include "financial/calculator.h"
 
 namespace financial {

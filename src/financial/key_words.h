@@ -52,10 +52,7 @@ inline constexpr KeyWord kPoint = kComma, kSigmaPlus = kPeriod, kDivide = g(kSla
 inline constexpr KeyWord kLastX = g(kN), kMean = g(kM), kStandardDeviation = g(kComma);
 inline constexpr KeyWord kSigmaMinus = g(kPeriod);
 
-// Keys without a Face label of their own.
-inline constexpr KeyWord kSetDigits = g(kV);   // g STO: the display decimals
-inline constexpr KeyWord kBackspace = 0x0E08;  // the PC Backspace key
-inline constexpr KeyWord kPcEnter = 0x1C0D;    // the PC Enter key before normalisation
+// The export request (F10), which ends the key loop.
 inline constexpr KeyWord kExport = shell::kExportRequest;
 
 // The step stored for a go-to: GTO followed by the characters of its two digits.

@@ -9,7 +9,19 @@ namespace {
 
 using Solver = Outcome (*)(const TvmRegisters&, const TvmModes&);
 
-int storeOrSolve(Calculator& c, int index, Solver solve) {
+// The i search shows its working text once the tests before it have passed.
+Outcome solveRateShowingWork(Calculator& c) {
+  const TvmRegisters r = tvmRegisters(c);
+  if (rateSearchPossible(r)) shell::showWorking(c.shell);
+  return solveRate(r, tvmModes(c));
+}
+
+template <Solver solve>
+Outcome solveWith(Calculator& c) {
+  return solve(tvmRegisters(c), tvmModes(c));
+}
+
+int storeOrSolve(Calculator& c, int index, Outcome (*solve)(Calculator&)) {
   decimal::DecimalState& s = shared(c);
   decimal::syncX(s);
   if (s.entryActive || c.state.storeContext) {
@@ -17,19 +29,13 @@ int storeOrSolve(Calculator& c, int index, Solver solve) {
     s.stackLift = false;
     return kNoError;
   }
-  const Outcome o = solve(tvmRegisters(c), tvmModes(c));
+  const Outcome o = solve(c);
   if (o.error == kErrorMath) shell::mathError(c.shell);
   if (o.error != kNoError) return o.error;
   registerAt(c, index) = o.value;
   stackX(c) = o.value;
   s.stackLift = true;
   return kNoError;
-}
-
-// The working text is shown once the tests before the search have passed.
-Outcome solveRateShowingWork(const TvmRegisters& r, const TvmModes& m, shell::Shell& shell) {
-  if (rateSearchPossible(r)) shell::showWorking(shell);
-  return solveRate(r, m);
 }
 
 }  // namespace
@@ -44,29 +50,19 @@ TvmModes tvmModes(const Calculator& c) {
 }
 
 int periodsKey(Calculator& c) {
-  return storeOrSolve(c, kRegisterN, solvePeriods);
+  return storeOrSolve(c, kRegisterN, solveWith<solvePeriods>);
+}
+int rateKey(Calculator& c) {
+  return storeOrSolve(c, kRegisterI, solveRateShowingWork);
 }
 int presentValueKey(Calculator& c) {
-  return storeOrSolve(c, kRegisterPv, solvePresentValue);
+  return storeOrSolve(c, kRegisterPv, solveWith<solvePresentValue>);
 }
 int paymentKey(Calculator& c) {
-  return storeOrSolve(c, kRegisterPmt, solvePayment);
+  return storeOrSolve(c, kRegisterPmt, solveWith<solvePayment>);
 }
 int futureValueKey(Calculator& c) {
-  return storeOrSolve(c, kRegisterFv, solveFutureValue);
-}
-
-int rateKey(Calculator& c) {
-  decimal::DecimalState& s = shared(c);
-  if (s.entryActive || c.state.storeContext) return storeOrSolve(c, kRegisterI, solveRate);
-  decimal::syncX(s);
-  const Outcome o = solveRateShowingWork(tvmRegisters(c), tvmModes(c), c.shell);
-  if (o.error == kErrorMath) shell::mathError(c.shell);
-  if (o.error != kNoError) return o.error;
-  registerAt(c, kRegisterI) = o.value;
-  stackX(c) = o.value;
-  s.stackLift = true;
-  return kNoError;
+  return storeOrSolve(c, kRegisterFv, solveWith<solveFutureValue>);
 }
 
 int times12Key(Calculator& c) {
