@@ -94,6 +94,11 @@ TEST(ProgramRun, ProgramsRunThroughTheKeyLoopAndStopAtClearedSteps) {
       {"run-9", "P/R Prgm x\xF3y 1 2 P/R 3 ENTER 5 R/S ?", {" 2.00"}},
       {"run-10", "P/R Prgm Pse 7 P/R 3 R/S ?", {" 7.00"}},
       {"run-11", "4 ENTER 5 Bst + ?", {" 9.00"}},
+      // BST in run mode moves the pointer back one step: P/R then shows step 1.
+      {"run-13", "P/R Prgm 1 2 3 P/R Gto 0 3 Bst P/R ?", {step("01-       1")}},
+      // x<=y outside a run and CLEAR PRGM outside program mode keep the number keyed.
+      {"run-14", "3 ENTER 4 x\xF3y + ?", {" 7.00"}},
+      {"run-15", "3 ENTER 4 Prgm + ?", {" 7.00"}},
       {"run-12", "P/R Prgm 1 + Sto 1 P/R 5 ENTER Sst Sst Sst ? Rcl 1 ?", {" 6.00", " 6.00"}},
   };
   for (const DisplayCase& c : cases) {
