@@ -13,6 +13,7 @@
 #include <optional>
 #include <string_view>
 
+#include "host/foreground_directory.h"
 #include "host/grid_renderer.h"
 #include "host/hosted_app.h"
 #include "host/install_socket.h"
@@ -605,6 +606,9 @@ int runResident(platform::Pc& pc, resident::ResidentKernel& kernel, resident::Re
   ResidentSource source({pc, kernel, app, renderer, socket, raw, options});
   source.startApplicationModes();
   PcWiring wiring(pc, source, renderer);
+  pc.dos.config.currentDirectory = [fd = app.process.masterFd()] {
+    return foregroundDirectory(fd);
+  };
 
   const resident::PopupEntry session = params.popupEntry;
   params.popupEntry = [&source, session](platform::Machine& machine) {
