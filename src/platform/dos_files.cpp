@@ -25,6 +25,7 @@ constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 constexpr int kMaxLinks = 40;  // symbolic links followed before a name counts as a loop
 constexpr int kUniqueAttempts = 64;
 constexpr char kUniqueLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr uint32_t kUniqueLetterCount = sizeof kUniqueLetters - 1;
 constexpr char kUniqueSuffix[] = ".$$$";
 constexpr int kUniqueStemLength = 8;
 constexpr int kUniqueNameLength = kUniqueStemLength + sizeof kUniqueSuffix - 1;
@@ -290,8 +291,8 @@ std::string uniqueName(const Dos& dos) {
   uint32_t bits = randomNumber(dos);
   for (int i = 0; i < kUniqueStemLength; ++i) {
     if (i == 4) bits = randomNumber(dos);
-    name += kUniqueLetters[bits % (sizeof kUniqueLetters - 1)];
-    bits /= sizeof kUniqueLetters - 1;
+    name += kUniqueLetters[bits % kUniqueLetterCount];
+    bits /= kUniqueLetterCount;
   }
   return name + kUniqueSuffix;
 }
