@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "host/event_clock.h"
 #include "platform/pc.h"
 #include "resident/options.h"
 #include "resident/resident_kernel.h"
@@ -46,6 +47,7 @@ struct ResidentHostOptions {
   bool mouse = false;                // the pop-up takes mouse clicks
   int escapeTimeoutMs = 50;
   std::chrono::milliseconds refreshInterval{16};
+  ClockNow now = &SourceClock::now;  // test seam
 };
 
 // Sets up residence, installs the kernel with params (its pop-up entry wrapped so that the
