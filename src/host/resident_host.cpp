@@ -113,9 +113,9 @@ int runResident(platform::Pc& pc, resident::ResidentKernel& kernel, resident::Re
   return app.endStatus.value_or(1);
 }
 
-std::function<void()> residentInstaller(platform::Pc& pc, shell::Shell& shell,
-                                        const resident::Settings& settings, const char* programName,
-                                        std::function<void()> session) {
+std::function<int()> residentInstaller(platform::Pc& pc, shell::Shell& shell,
+                                       const resident::Settings& settings, const char* programName,
+                                       std::function<void()> session) {
   return [&pc, &shell, &settings, programName, session = std::move(session)] {
     resident::ResidentKernel kernel;
     resident::connectExport(shell, kernel);
@@ -132,7 +132,7 @@ std::function<void()> residentInstaller(platform::Pc& pc, shell::Shell& shell,
     options.mouse = settings.mouse;
     const int status = runResident(pc, kernel, params, options);
     shell.residentKernel = nullptr;
-    if (status >= 0) std::exit(status);
+    return status;
   };
 }
 

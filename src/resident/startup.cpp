@@ -56,7 +56,8 @@ int startUp(shell::Shell& shell, Program program, const Settings& settings,
     printText(shell.machine, std::string(texts.installedText) + "\r\n");
     return 0;
   }
-  calls.installResident();
+  const int status = calls.installResident();
+  if (status >= 0) return status;
   printText(shell.machine, std::string(texts.loadFailedText) + "\r\n");
   return 1;
 }
