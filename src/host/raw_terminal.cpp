@@ -12,6 +12,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "host/write_all.h"
+
 namespace host {
 namespace {
 
@@ -39,21 +41,11 @@ struct SignalRestore {
 };
 SignalRestore gRestore;
 
-void writeFully(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-}
-
 // Async-signal-safe: write(2) and tcsetattr(3) only.
 void restoreTerminalNow() {
   if (!gRestore.armed) return;
   gRestore.armed = 0;
-  writeFully(gRestore.outputFd, gRestore.restore, gRestore.restoreLength);
+  writeAll(gRestore.outputFd, {gRestore.restore, gRestore.restoreLength});
   ::tcsetattr(gRestore.inputFd, TCSANOW, &gRestore.saved);
 }
 
@@ -196,7 +188,7 @@ RawTerminalMode::RawTerminalMode(int inputFd, int outputFd, const TerminalCaps& 
   if (options.alternateScreen) enter += caps.smcup;
   if (options.keypadApplicationMode) enter += caps.smkx;
   if (options.mouse) enter += kMouseOn;
-  writeFully(outputFd, enter.data(), enter.size());
+  writeAll(outputFd, enter);
   if (options.kittyKeyboard) negotiateKittyKeyboard(options.queryTimeoutMs);
 }
 
@@ -205,7 +197,7 @@ RawTerminalMode::~RawTerminalMode() {
   SignalsBlocked blocked;
   if (gRestore.armed) {
     gRestore.armed = 0;
-    writeFully(outputFd_, gRestore.restore, gRestore.restoreLength);
+    writeAll(outputFd_, {gRestore.restore, gRestore.restoreLength});
     ::tcsetattr(inputFd_, TCSADRAIN, &gRestore.saved);
   }
   removeHandlers();
@@ -244,7 +236,7 @@ void RawTerminalMode::publishRestore() {
 }
 
 void RawTerminalMode::negotiateKittyKeyboard(int timeoutMs) {
-  writeFully(outputFd_, kKittyQuery.data(), kKittyQuery.size());
+  writeAll(outputFd_, kKittyQuery);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   std::string received;
   bool kittyAnswered = false;
@@ -284,7 +276,7 @@ void RawTerminalMode::negotiateKittyKeyboard(int timeoutMs) {
   kitty_ = true;
   publishRestore();
   const std::string push = "\x1b[>" + std::to_string(kKittyKeyboardFlags) + "u";
-  writeFully(outputFd_, push.data(), push.size());
+  writeAll(outputFd_, push);
 }
 
 }  // namespace host
