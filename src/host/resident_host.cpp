@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -24,6 +25,14 @@ constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
 
 void report(const ResidentHostOptions& options, const std::string& why) {
   writeAll(options.errorFd, std::string(options.programName) + ": " + why + "\n");
+}
+
+// The application could not be started: the system's reason, and the status a shell gives for
+// it (126 for a command that exists but cannot be run, 127 for one that is not there).
+int reportCannotRun(const ResidentHostOptions& options, const PtyProcess& process) {
+  const int error = process.startErrno();
+  report(options, "cannot run '" + process.command() + "': " + std::strerror(error));
+  return error == ENOENT || error == ENOTDIR ? 127 : 126;
 }
 
 // The terminal's modes for the application as it starts.
@@ -80,7 +89,9 @@ int runResident(platform::Pc& pc, resident::ResidentKernel& kernel, resident::Re
   HostedApp app(size.rows, size.columns);
   const std::string socketVariable =
       installSocketVariable(options.programName) + "=" + socket.path();
-  if (startHostedApp(app, options.command, {socketVariable}) != PtyError::none) {
+  const PtyError started = startHostedApp(app, options.command, {socketVariable});
+  if (started == PtyError::execFailed) return reportCannotRun(options, app.process);
+  if (started != PtyError::none) {
     report(options, "cannot start the application on a pseudo-terminal");
     return -1;
   }
