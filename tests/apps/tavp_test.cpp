@@ -332,3 +332,22 @@ TEST(Tavp, ACommandThatCannotStartIsReportedWithTheShellsStatus) {
     EXPECT_EQ(t.received.find("\x1b[?1"), std::string::npos) << "terminal modes changed";
   }
 }
+
+// While the banner is shown the terminal already takes keys raw: nothing typed is echoed over
+// it, Ctrl-C does not end tavp, and the keys reach the calculator once the Face is up.
+TEST(Tavp, KeysTypedDuringTheStartUpPauseReachTheCalculator) {
+  WorkDirectory dir;
+  ForkedTerminal t(25, 80, tavp(dir.path, {"/NOPOP", "/RADIX=D"}));
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.waitUntil([&] {
+    return t.screenContains(kBannerTitle) && (t.settings().c_lflag & (ECHO | ISIG)) == 0;
+  })) << t.received;
+  t.type("\x03");
+  t.type("7");
+  ASSERT_TRUE(waitForDisplay(t, "7 Dec")) << display(t);
+  const size_t entered = t.received.find(kEnterAlternateScreen);
+  ASSERT_NE(entered, std::string::npos);
+  EXPECT_EQ(t.received.substr(0, entered).find("^C"), std::string::npos) << "echoed";
+  t.type(kEsc);
+  EXPECT_EQ(t.finish(), 0);
+}
