@@ -17,6 +17,7 @@
 
 #include "apps/programs.h"
 #include "host/forked_terminal.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -39,13 +40,9 @@ constexpr const char* kEsc = "\x1b";
 constexpr const char* kF4 = "\x1bOS";
 
 // A directory for the program's files, removed afterwards.
-struct WorkDirectory {
-  WorkDirectory() {
-    char pattern[] = "/tmp/tavp-test-XXXXXX";
-    path = ::mkdtemp(pattern);
-  }
-  ~WorkDirectory() { fs::remove_all(path); }
-  fs::path path;
+struct WorkDirectory : support::TempDir {
+  WorkDirectory() : TempDir("tavp-test"), path(TempDir::path()) {}
+  const fs::path path;
 };
 
 void noPause(shell::Shell&) {}
