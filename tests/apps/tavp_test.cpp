@@ -305,8 +305,9 @@ TEST(Tavp, TheTapeFileIsAppendedInCp437WithCrLf) {
   EXPECT_NE(tape.find('\xFA'), std::string::npos) << "the dot leaders in CP437";
 }
 
-// A keystroke program that counts in X for as long as it runs: LBL 1, 1, +, GTO 1.
-TEST(Tavp, ARunningProgramDoesNotWriteEveryStepToTheTerminal) {
+// A keystroke program that counts in X for as long as it runs: LBL 1, 1, +, GTO 1. Its rate and
+// the bytes it costs the terminal are measured by bench/running_program.
+TEST(Tavp, ARunningProgramCountsOnTheDisplayUntilRS) {
   WorkDirectory dir;
   ForkedTerminal t(25, 80, tavp(dir.path, {"/NOPOP", "/RADIX=D", "/WSIZE=32"}));
   ASSERT_TRUE(t.started());
@@ -324,14 +325,9 @@ TEST(Tavp, ARunningProgramDoesNotWriteEveryStepToTheTerminal) {
     const std::string d = display(t);
     return d.ends_with(" Dec") ? std::atol(d.c_str()) : 0;
   };
-  // Timed from the moment the program is seen counting, whatever the load makes of its start.
   ASSERT_TRUE(t.waitUntil([&] { return shownCount() > 1; })) << display(t);
-  const size_t start = t.received.size();
-  const auto started = std::chrono::steady_clock::now();
-  // The program runs while the terminal waits here (a second of its output, at least).
-  const auto until = started + std::chrono::seconds(1);
-  t.waitUntil([&] { return std::chrono::steady_clock::now() > until; });
-  const long loops = shownCount();
+  const long seen = shownCount();
+  ASSERT_TRUE(t.waitUntil([&] { return shownCount() > seen; })) << "the count goes on";
   t.type("a");  // R/S
   // Stopped: the display holds still. (It may show 1 over the count in Y: a key stops the
   // program after the step it is in, here possibly the digit 1, which R/S then completes.)
@@ -345,19 +341,6 @@ TEST(Tavp, ARunningProgramDoesNotWriteEveryStepToTheTerminal) {
     }
     return now - stillSince > std::chrono::milliseconds(200);
   })) << display(t);
-  const size_t written = t.received.size() - start;
-  const auto elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::steady_clock::now() - started)
-                             .count();
-  const long steps = 4 * loops;
-  std::printf("[ measure ] %ld program steps ran in %lld ms, %zu bytes written to the terminal\n",
-              steps, static_cast<long long>(elapsedMs), written);
-  EXPECT_GT(steps, 0);
-  // At most one frame per 16 ms refresh interval, each a changed count on the display line
-  // (a cursor move and a few digits), whatever the machine's load makes of the step rate.
-  constexpr long kBytesPerFrame = 100;
-  EXPECT_LE(static_cast<long>(written), (elapsedMs / 16 + 4) * kBytesPerFrame)
-      << "frames are coalesced, not drawn per step";
   t.type(kEsc);
   EXPECT_EQ(t.finish(), 0);
 }
