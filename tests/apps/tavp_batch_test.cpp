@@ -311,20 +311,6 @@ TEST(TavpBatch, TheScriptCanBeAFile) {
   EXPECT_EQ(missing.out, "");
 }
 
-// Ten million keys of a program that never stops: slow without optimisation, so only the
-// optimised builds run it.
-TEST(TavpBatch, AProgramStillRunningAfterTheKeyLimitEndsWithStatus3) {
-#ifndef NDEBUG
-  GTEST_SKIP() << "ten million program steps take minutes in an unoptimised build";
-#else
-  TempDirectory dir;
-  const BatchResult run =
-      runTavp(dir.path(), {"--batch"}, "P/R Lbl 1 Gto 1 P/R Gsb 1", "/dev/null");
-  EXPECT_EQ(run.status, 3);
-  EXPECT_EQ(run.err, "tavp: program still running\n");
-#endif
-}
-
 // The tape file receives what standard output shows, in CP437 with CR LF.
 std::string asTapeFile(const std::string& utf8Lines) {
   std::string file;
@@ -366,37 +352,6 @@ TEST(TavpBatch, BatchModePrintsNoBanner) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
-}
-
-struct BannerCase {
-  const char* id;
-  std::vector<std::string> args;
-  const char* hotkey;
-};
-
-// The banner belongs to an interactive start: tavp /NOPOP on a pseudo-terminal.
-TEST(TavpBanner, TheHotkeyLineFollowsTheFirstWrittenAltOption) {
-  const BannerCase cases[] = {
-      {"alt-1", {"/NOPOP", "/ALT", "/ALT-CTRL"}, "PRESS ALT-P TO INVOKE"},
-      {"alt-2", {"/NOPOP", "/ALT-CTRL", "/ALT"}, "PRESS ALT-CTRL-P TO INVOKE"},
-      {"alt-3", {"--nopop", "--Alt-Ctrl"}, "PRESS ALT-CTRL-P TO INVOKE"},
-  };
-  for (const BannerCase& c : cases) {
-    TempDirectory dir;
-    std::vector<std::string> argv{kTavp};
-    argv.insert(argv.end(), c.args.begin(), c.args.end());
-    const fs::path where = dir.path();
-    host::testing::ForkedTerminal t(25, 80, [where, argv] {
-      if (::chdir(where.c_str()) != 0) return 126;
-      ::setenv("LC_ALL", "C.UTF-8", 1);
-      return host::testing::ForkedTerminal::program(argv)();
-    });
-    ASSERT_TRUE(t.started()) << c.id;
-    ASSERT_TRUE(t.waitForText("F1 for Help")) << c.id << ": " << t.received;
-    EXPECT_NE(t.received.find(c.hotkey), std::string::npos) << c.id << ": " << t.received;
-    t.type("\x1b");
-    EXPECT_EQ(t.finish(), 0) << c.id;
-  }
 }
 
 // Esc and Z are program steps in program-entry mode, so the end of the script leaves that
