@@ -16,7 +16,7 @@ inline constexpr shell::Profile kTavpProfile{
     .exeName = "TAVP.EXE",
     .display = shell::kProgrammerDisplay,
     .heldShiftRule = shell::HeldShiftRule::refuseWithBeep,
-    .shiftedKeys = {0x0D2B, 0x0625, 0},  // "+" and "%"
+    .shiftedKeys = {0x0D2B, 0x0625, 0x092A},  // "+", "%" and "*"
     .importPointKey = 0x342E,
     .importChsKey = 0x332C,
     .consumeKey = nullptr,

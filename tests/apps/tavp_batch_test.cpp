@@ -125,6 +125,8 @@ TEST(TavpBatch, TheFinalScreenShowsWhatTheKeysLeftInX) {
       {"stack-14", "", "2 <KP+> 3 <KP+>", "5 Hex"},
       {"stack-15", "", "2 ENTER 3 <=>", "3 Hex"},  // "=" without Shift is no key
       {"stack-16", "", "2 ENTER 3 <+>", "5 Hex"},
+      {"stack-21", "", "6 ENTER 7 <*>", "2A Hex"},  // the main keyboard's * is ×
+      {"stack-22", "", "6 ENTER 7 <KP*>", "2A Hex"},
       // Names in another case, as the Face prints them; a byte-order mark before the script.
       {"case-1", "",
        "\xEF\xBB\xBF"
