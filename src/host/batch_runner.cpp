@@ -85,9 +85,10 @@ class BatchSource : public platform::EventSource {
     }
   }
 
-  // Esc closes a window or is OFF; program-entry mode records Esc and Z as steps when no
-  // window is shown, so it is left first with the P/R key; Z follows Esc for what holds Esc.
-  // A session that takes none of these is given up: nothing more arrives.
+  // Esc closes a window or is OFF; Z follows Esc for what holds Esc. Program-entry mode
+  // records Esc (with no window shown) and Z as steps, so it is left first with the P/R key;
+  // should P/R not leave it (a box that reads its own keys took it), Esc follows to close
+  // that. A session that takes none of these is given up: nothing more arrives.
   bool endSession(platform::Pc& pc) {
     keepScreen(pc);
     if (++dryWaits_ > kDryWaitLimit) {
@@ -97,15 +98,17 @@ class BatchSource : public platform::EventSource {
       }
       return false;
     }
-    const bool windowShown = shell_.windows.helpShown || shell_.windows.tapeShown;
-    if (shell_.programEntry && !windowShown) {
-      if (const auto leave = recordKeystrokes(shell_.calculator.keyTable, "P/R")) {
-        platform::deliverScanCodes(pc, leave->view());
+    const shell::WindowState& windows = shell_.windows;
+    const bool windowShown = windows.helpShown || windows.tapeShown || windows.commentsShown;
+    const bool leave = shell_.programEntry && !windowShown && !leaveTried_;
+    leaveTried_ = leave;
+    if (leave)
+      if (const auto pr = recordKeystrokes(shell_.calculator.keyTable, "P/R")) {
+        platform::deliverScanCodes(pc, pr->view());
         return true;
       }
-    }
-    const auto key = (dryWaits_ % 2 == 1) ? platform::usKeyboard::keystroke(platform::PcKey::esc)
-                                          : *platform::usKeyboard::character('z');
+    const auto key = (++offTries_ % 2 == 1) ? platform::usKeyboard::keystroke(platform::PcKey::esc)
+                                            : *platform::usKeyboard::character('z');
     platform::deliverScanCodes(pc, key.view());
     return true;
   }
@@ -116,6 +119,8 @@ class BatchSource : public platform::EventSource {
   size_t typed_ = 0;
   long long runningPolls_ = 0;
   int dryWaits_ = 0;
+  int offTries_ = 0;
+  bool leaveTried_ = false;  // the last key given was P/R
   int status_ = kBatchDone;
   std::vector<std::string> screenAtEnd_;
 };

@@ -117,9 +117,11 @@ bool takeFunctionKey(Shell& shell, uint8_t scan, PrefixState prefix, KeyWord& ke
 // The common end of a keyboard or mouse key: Esc and the windows, then the calculator's
 // normalisation and the highlight.
 Reading finishKey(Shell& shell, KeyWord key) {
-  if (key == kEscKey && !shell.programEntry) {
+  // Esc closes the window on top in every mode (the windows say so); without one it is OFF,
+  // or in program-entry mode a program step.
+  if (key == kEscKey) {
     if (closeTopWindow(shell)) return kStartAgain;
-    return {true, kOffKey};
+    if (!shell.programEntry) return {true, kOffKey};
   }
   KeyInputState& keys = shell.keys;
   keys.lastKey = key;

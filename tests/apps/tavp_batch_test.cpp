@@ -432,6 +432,13 @@ TEST(TavpBatch, TheScreenIsTheOneTheLastKeyLeft) {
   EXPECT_NE(table.screen()[1].find("Dec Hex Chr  Dec Hex Chr"), std::string::npos) << table.out;
   EXPECT_NE(table.screen()[kDisplayRow].find("12"), std::string::npos);
 
+  const BatchResult help = runScript(dir.path(), "", "P/R <F1>");
+  EXPECT_EQ(help.status, 0) << "Esc closes the help window in program-entry mode, then P/R";
+  EXPECT_EQ(help.err, "");
+  ASSERT_EQ(help.screen().size(), kScreenRows);
+  EXPECT_NE(help.screen()[kDisplayRow - 1].find("TAVRO-P Programmer"), std::string::npos)
+      << help.out;
+
   const BatchResult off = runScript(dir.path(), "", "1 2 <z>");
   EXPECT_EQ(off.display(), "12 Hex") << "a script that ends the session shows the Face it left";
 }
