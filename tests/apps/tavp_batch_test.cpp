@@ -332,12 +332,31 @@ TEST(TavpBatch, TheScriptCanBeAFile) {
 }
 
 // Endless input is not read without end: the script stops at its limit, and nothing runs.
-TEST(TavpBatch, AScriptBeyondSixteenMebibytesIsRefused) {
+TEST(TavpBatch, AScriptBeyondItsLimitIsRefused) {
   TempDirectory dir;
   const BatchResult zeros = runTavp(dir.path(), {"--batch"}, "", "", "/dev/zero");
   EXPECT_EQ(zeros.status, 2);
   EXPECT_EQ(zeros.err, "tavp: script too large (limit 16 MiB)\n");
   EXPECT_EQ(zeros.out, "");
+
+  const struct {
+    const char* option;
+    const char* script;
+    int status;
+    const char* err;
+  } cases[] = {
+      {"--batch-limit=11", "<F4> 2 ENTER", 2, "tavp: script too large (limit 11 bytes)\n"},
+      {"--batch-limit=12", "<F4> 2 ENTER", 0, ""},
+      {"/BATCH-LIMIT=1024", "<F4> 2 ENTER", 0, ""},
+      {"/batch-limit=3", "<F4> 2 ENTER", 2, "tavp: script too large (limit 3 bytes)\n"},
+  };
+  for (const auto& c : cases) {
+    const BatchResult run = runTavp(dir.path(), {"--batch", c.option}, c.script);
+    EXPECT_EQ(run.status, c.status) << c.option;
+    EXPECT_EQ(run.err, c.err) << c.option;
+    EXPECT_EQ(fs::exists(dir.file("TAVP.TAP")), c.status == 0) << c.option << ": F4 ran or not";
+    fs::remove(dir.file("TAVP.TAP"));
+  }
   EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
