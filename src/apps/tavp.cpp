@@ -10,12 +10,13 @@
 namespace apps {
 namespace {
 
-// The order of trial: "/ALT-CTRL" before its prefix "/ALT".
+// The order of trial: "/ALT-CTRL" before its prefix "/ALT", "/BATCH-LIMIT" before "/BATCH".
 constexpr resident::Option kTavpOptions[] = {
     resident::kNopopOption,    resident::kMonoOption,     resident::kMouseOption,
     resident::kWordSizeOption, resident::kAltCtrlOption,  resident::kAltOption,
-    resident::kRadixOption,    resident::kTapeFileOption, resident::kBatchOption,
-    resident::kScreenOption,   resident::kHelpOption,     resident::kVersionOption,
+    resident::kRadixOption,    resident::kTapeFileOption, resident::kBatchLimitOption,
+    resident::kBatchOption,    resident::kScreenOption,   resident::kHelpOption,
+    resident::kVersionOption,
 };
 
 constexpr const char* kAbout =
