@@ -4,6 +4,7 @@
 // up over it on the hotkey), or with /NOPOP one pop-up session in this terminal (or, with
 // --batch, a key script with the tape on standard output).
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,15 @@
 #include "host/install_socket.h"
 #include "host/interactive.h"
 #include "host/resident_host.h"
+#include "host/state_store.h"
+#include "host/tmux_binding.h"
+#include "host/tmux_popup.h"
 #include "platform/pc.h"
 #include "programmer/ascii_table.h"
 #include "programmer/calculator.h"
 #include "programmer/key_records.h"
 #include "programmer/session.h"
+#include "programmer/state_section.h"
 #include "resident/options.h"
 #include "resident/startup.h"
 #include "shell/face.h"
@@ -49,6 +54,11 @@ constexpr const char* kUsageText =
     "  /BATCH[=f]    --batch[=f]    run the key script f (none or -: standard input),\n"
     "                               the tape on standard output\n"
     "  /SCREEN       --screen       with --batch: the final screen after the tape\n"
+    "  /KEEP[=f]     --keep[=f]     keep the calculator's state between runs in f\n"
+    "                               (default $XDG_STATE_HOME/tavro/tavp.state)\n"
+    "  /TMUX[=p]     --tmux[=p]     one pop-up in a tmux pop-up over the pane p\n"
+    "                               (default $TMUX_PANE), the state kept\n"
+    "  /TMUX-BIND    --tmux-bind    print the tmux lines binding the hotkey to it\n"
     "  /HELP         --help         this text\n"
     "  /VERSION      --version      the version\n"
     "\n"
@@ -110,7 +120,89 @@ int runBatchMode(platform::Pc& pc, programmer::Calculator& calc,
       pc, calc.shell, settings.batchFile, [&] { programmer::runProgrammerSession(calc); }, run);
 }
 
-int runStartUp(platform::Pc& pc, programmer::Calculator& calc, const resident::Settings& settings) {
+// The continuous-memory and tmux options: --keep[=FILE], --tmux[=PANE], --tmux-bind (and
+// their slash forms); the first written wins. The others stay for parseOptions.
+struct KeepSettings {
+  bool keep = false;
+  std::string keepFile;
+  bool tmux = false;
+  std::string tmuxPane;
+  bool tmuxBind = false;
+  std::vector<std::string> others;
+};
+
+// The value of an option "NAME" or "NAME=value" in either form; false when arg is not it.
+bool matchOption(const std::string& arg, const char* name, bool& given, std::string& value) {
+  std::string upper;
+  for (char c : arg) upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  const std::string slash = std::string("/") + name, dash = std::string("--") + name;
+  for (const std::string& form : {slash, dash}) {
+    if (upper == form || upper.starts_with(form + "=")) {
+      if (!given) value = upper.size() > form.size() ? arg.substr(form.size() + 1) : "";
+      given = true;
+      return true;
+    }
+  }
+  return false;
+}
+
+KeepSettings parseKeepSettings(const std::vector<std::string>& args) {
+  KeepSettings k;
+  std::string unused;
+  bool ended = false;
+  for (const std::string& arg : args) {
+    ended = ended || arg == "--";
+    if (ended || !(matchOption(arg, "TMUX-BIND", k.tmuxBind, unused) ||
+                   matchOption(arg, "TMUX", k.tmux, k.tmuxPane) ||
+                   matchOption(arg, "KEEP", k.keep, k.keepFile)))
+      k.others.push_back(arg);
+  }
+  return k;
+}
+
+host::StateStore stateStore(const KeepSettings& k) {
+  if (k.keepFile.empty()) return host::defaultStateStore(kProgramName);
+  host::StateStore store;
+  store.path = k.keepFile;
+  store.programName = kProgramName;
+  return store;
+}
+
+int printTmuxBinding(const KeepSettings& k, const resident::Settings& settings) {
+  const std::optional<std::string> lines = host::tmuxBinding(
+      host::runningProgramPath(kProgramName), k.others, "TAVRO-P", settings.hotkeyMask, 'p');
+  if (!lines) {
+    std::fprintf(stderr, "%s: the program's path or an option cannot be put in a tmux binding\n",
+                 kProgramName);
+    return 1;
+  }
+  std::fputs(lines->c_str(), stdout);
+  return 0;
+}
+
+int runTmuxMode(platform::Pc& pc, programmer::Calculator& calc, const KeepSettings& k,
+                const resident::Settings& settings) {
+  host::TmuxPopupOptions options;
+  options.programName = kProgramName;
+  options.pane = k.tmuxPane;
+  options.mouse = settings.mouse;
+  options.store = stateStore(k);
+  host::TmuxPopupCalls calls;
+  calls.session = [&] { programmer::runProgrammerSession(calc); };
+  calls.section = programmer::stateSection(calc.state);
+  return host::runTmuxPopup(pc, calc.shell, options, calls);
+}
+
+int runStartUp(platform::Pc& pc, programmer::Calculator& calc, const resident::Settings& settings,
+               const KeepSettings& k) {
+  const shell::StateSection section = programmer::stateSection(calc.state);
+  const host::StateStore store = stateStore(k);
+  if (k.keep) host::loadKeptState(store, calc.shell, section);
+  // A session ended: with --keep, the state goes to its file.
+  const auto session = [&] {
+    programmer::runProgrammerSession(calc);
+    if (k.keep) host::saveKeptState(store, calc.shell, section);
+  };
   host::InteractiveOptions options;
   options.programName = kProgramName;
   options.mouse = settings.mouse;
@@ -119,11 +211,10 @@ int runStartUp(platform::Pc& pc, programmer::Calculator& calc, const resident::S
   calls.runSession = [&] {
     host::InteractiveCalls interactive;
     interactive.beforeScreen = [&] { shell::pause(calc.shell); };
-    interactive.session = [&] { programmer::runProgrammerSession(calc); };
+    interactive.session = session;
     sessionStatus = host::runInteractive(pc, options, interactive);
   };
-  calls.installResident = host::residentInstaller(pc, calc.shell, settings, kProgramName,
-                                                  [&] { programmer::runProgrammerSession(calc); });
+  calls.installResident = host::residentInstaller(pc, calc.shell, settings, kProgramName, session);
   host::forwardCheckWord(pc.machine, kProgramName, calc.shell.profile.checkWord);
   const int status = resident::startUp(calc.shell, resident::Program::programmer, settings, calls);
   return sessionStatus != 0 ? sessionStatus : status;
@@ -133,11 +224,14 @@ int runStartUp(platform::Pc& pc, programmer::Calculator& calc, const resident::S
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const resident::Settings settings = resident::parseOptions(resident::Program::programmer, args);
+  const KeepSettings keep = parseKeepSettings(args);
+  const resident::Settings settings =
+      resident::parseOptions(resident::Program::programmer, keep.others);
   if (settings.help || settings.version) {
     std::fputs(settings.help ? kUsageText : kVersionText, stdout);
     return 0;
   }
+  if (keep.tmuxBind) return printTmuxBinding(keep, settings);
 
   platform::PcConfig config;
   config.mouse = settings.mouse;
@@ -150,5 +244,6 @@ int main(int argc, char** argv) {
   if (!applySettings(calc, settings)) return 1;
 
   if (settings.batch) return runBatchMode(pc, calc, settings);
-  return runStartUp(pc, calc, settings);
+  if (keep.tmux) return runTmuxMode(pc, calc, keep, settings);
+  return runStartUp(pc, calc, settings, keep);
 }

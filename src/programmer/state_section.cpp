@@ -212,4 +212,9 @@ bool readStateSection(CalculatorState& s, const StateReader& r) {
   return true;
 }
 
+shell::StateSection stateSection(CalculatorState& s) {
+  return {[&s](StateWriter& w) { writeStateSection(s, w); },
+          [&s](const StateReader& r) { return readStateSection(s, r); }};
+}
+
 }  // namespace programmer

@@ -20,4 +20,7 @@ namespace programmer {
 void writeStateSection(const CalculatorState& s, shell::StateWriter& w);
 bool readStateSection(CalculatorState& s, const shell::StateReader& r);
 
+// The section as the program hands it to the store; s must outlive it.
+shell::StateSection stateSection(CalculatorState& s);
+
 }  // namespace programmer
