@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -47,6 +49,14 @@ class TmuxServer {
  private:
   std::string name_;
 };
+
+// The client's screen, for a failure's message.
+std::string screenOf(const test::PtySession& session) {
+  std::string text;
+  for (int row = 0; row < session.pane.grid().rows(); ++row)
+    text += session.pane.rowText(row) + "\n";
+  return text;
+}
 
 std::string outputOf(const std::string& command) {
   std::string out;
@@ -181,6 +191,67 @@ TEST_F(TmuxPopupTest, SaysWhyWhenTmuxOrThePaneCannotBeUsed) {
     EXPECT_EQ(outputOf(command), c.message + "status 1\n") << c.id;
   }
   EXPECT_FALSE(fs::exists(dir_ / "tavro" / "tavp.state"));
+}
+
+// A resident tavp in the pane: a second start inside it is refused as ever, while the tmux
+// pop-up, from the hotkey or started inside it, is a pop-up of its own.
+TEST_F(TmuxPopupTest, ResidentCopyAndTmuxPopUpLiveSideBySide) {
+  TmuxServer server;
+  const TmuxRun started =
+      server.run({"new-session", "-d", "-s", "main", "-x", "100", "-y", "30", "-e",
+                  "XDG_STATE_HOME=" + dir_.string(), "-e", "PS1=ready> ", kTavp, "--", "/bin/sh"});
+  ASSERT_EQ(started.status, 0) << started.err;
+  std::ofstream(dir_ / "tavp.conf") << outputOf(kTavp + " --tmux-bind");
+  ASSERT_EQ(server.run({"source-file", dir_ / "tavp.conf"}).status, 0);
+  test::PtySession client({30, 100});
+  ASSERT_EQ(
+      client.start({"tmux", "-L", server.name(), "attach", "-t", "main"}, {"TERM=xterm-256color"}),
+      PtyError::none);
+  ASSERT_TRUE(client.waitForText("ready>"));
+
+  client.process.writeInput(kTavp + "\r");
+  ASSERT_TRUE(client.waitForText("TAVRO-P already installed."));
+
+  client.process.writeInput("\x1bP");
+  ASSERT_TRUE(client.waitForText("F1 for Help")) << "the hotkey's pop-up";
+  client.process.writeInput("\x1b");
+  ASSERT_TRUE(client.waitUntil([&] { return !client.screenContains("F1 for Help"); }));
+
+  ASSERT_EQ(
+      server.run({"send-keys", "-t", "main", "-l", "clear; " + kTavp + " --tmux; echo ended $?"})
+          .status,
+      0);
+  ASSERT_EQ(server.run({"send-keys", "-t", "main", "Enter"}).status, 0);
+  ASSERT_TRUE(client.waitForText("F1 for Help")) << "the pop-up started inside\n"
+                                                 << screenOf(client);
+  client.process.writeInput("\x1b");
+  EXPECT_TRUE(client.waitForText("ended 0"));
+}
+
+// With --keep the once mode keeps its stack from one run to the next.
+TEST_F(TmuxPopupTest, OnceModeKeepsTheStackWithKeep) {
+  const fs::path file = dir_ / "kept.state";
+  const auto run = [&](const std::string& keys, test::PtySession& session) {
+    ASSERT_EQ(session.start({kTavp, "/NOPOP", "--keep=" + file.string()}), PtyError::none);
+    ASSERT_TRUE(session.waitForText("F1 for Help"));
+    session.process.writeInput(keys);
+  };
+  test::PtySession first({25, 80});
+  ASSERT_NO_FATAL_FAILURE(run("7h8p", first));  // 7 ENTER 8 *
+  char product[8];
+  *std::to_chars(product, product + sizeof product - 1, 7 * 8, 16).ptr = '\0';
+  for (char& c : product) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string shown = std::string(product) + "      Hex";
+  ASSERT_TRUE(first.waitForText(shown));
+  first.process.writeInput("\x1b");
+  EXPECT_EQ(first.finish(), 0);
+  EXPECT_TRUE(fs::exists(file));
+
+  test::PtySession second({25, 80});
+  ASSERT_NO_FATAL_FAILURE(run("", second));
+  EXPECT_TRUE(second.waitForText(shown));
+  second.process.writeInput("\x1b");
+  EXPECT_EQ(second.finish(), 0);
 }
 
 }  // namespace
