@@ -108,7 +108,7 @@ const char* useText(const StateStore& store, std::string_view text, shell::Shell
       e != shell::StateError::none)
     return shell::stateErrorText(e);
   shell::ShellKept kept;
-  if (!shell::readShellSection(reader, kept) || !section.read || !section.read(reader))
+  if (!shell::readShellSection(reader, kept) || (section.read && !section.read(reader)))
     return "items missing or out of range";
   shell::applyShellSection(shell, kept);
   return nullptr;
