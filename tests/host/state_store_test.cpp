@@ -23,6 +23,7 @@
 
 #include "platform/machine.h"
 #include "shell/shell.h"
+#include "support/temp_dir.h"
 
 namespace host {
 namespace {
@@ -95,16 +96,6 @@ int inChild(const std::function<int()>& body) {
 
 class StateStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tavro-state-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(dir_, fs::perms::owner_all, ignored);
-    fs::remove_all(dir_, ignored);
-  }
   StateStore store(const fs::path& path) {
     StateStore s;
     s.path = path;
@@ -128,7 +119,8 @@ class StateStoreTest : public ::testing::Test {
     return names;
   }
 
-  fs::path dir_;
+  support::TempDir temp_{"tavro-state-test"};
+  fs::path dir_ = temp_.path();
   ErrorPipe errors_;
 };
 

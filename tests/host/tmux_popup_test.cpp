@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,8 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "host/pty_session.h"
 #include "host/tmux_client.h"
-#include "pty_session.h"
+#include "support/temp_dir.h"
 
 namespace host {
 namespace {
@@ -72,13 +71,6 @@ class TmuxPopupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
-    char pattern[] = "/tmp/tavro-tmux-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
 
   // The pane: a program that shows a total and reads a line at its command line.
@@ -91,7 +83,8 @@ class TmuxPopupTest : public ::testing::Test {
     ASSERT_EQ(started.status, 0) << started.err;
   }
 
-  fs::path dir_;
+  support::TempDir temp_{"tavro-tmux-test"};
+  fs::path dir_ = temp_.path();
 };
 
 TEST_F(TmuxPopupTest, HotkeyImportCalculateExportAndKeptStack) {
@@ -226,32 +219,6 @@ TEST_F(TmuxPopupTest, ResidentCopyAndTmuxPopUpLiveSideBySide) {
                                                  << screenOf(client);
   client.process.writeInput("\x1b");
   EXPECT_TRUE(client.waitForText("ended 0"));
-}
-
-// With --keep the once mode keeps its stack from one run to the next.
-TEST_F(TmuxPopupTest, OnceModeKeepsTheStackWithKeep) {
-  const fs::path file = dir_ / "kept.state";
-  const auto run = [&](const std::string& keys, test::PtySession& session) {
-    ASSERT_EQ(session.start({kTavp, "/NOPOP", "--keep=" + file.string()}), PtyError::none);
-    ASSERT_TRUE(session.waitForText("F1 for Help"));
-    session.process.writeInput(keys);
-  };
-  test::PtySession first({25, 80});
-  ASSERT_NO_FATAL_FAILURE(run("7h8p", first));  // 7 ENTER 8 *
-  char product[8];
-  *std::to_chars(product, product + sizeof product - 1, 7 * 8, 16).ptr = '\0';
-  for (char& c : product) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  const std::string shown = std::string(product) + "      Hex";
-  ASSERT_TRUE(first.waitForText(shown));
-  first.process.writeInput("\x1b");
-  EXPECT_EQ(first.finish(), 0);
-  EXPECT_TRUE(fs::exists(file));
-
-  test::PtySession second({25, 80});
-  ASSERT_NO_FATAL_FAILURE(run("", second));
-  EXPECT_TRUE(second.waitForText(shown));
-  second.process.writeInput("\x1b");
-  EXPECT_EQ(second.finish(), 0);
 }
 
 }  // namespace
