@@ -17,6 +17,7 @@
 
 #include "apps/programs.h"
 #include "host/forked_terminal.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -39,13 +40,9 @@ constexpr const char* kEsc = "\x1b";
 constexpr const char* kF4 = "\x1bOS";
 
 // A directory for the program's files, removed afterwards.
-struct WorkDirectory {
-  WorkDirectory() {
-    char pattern[] = "/tmp/tavp-test-XXXXXX";
-    path = ::mkdtemp(pattern);
-  }
-  ~WorkDirectory() { fs::remove_all(path); }
-  fs::path path;
+struct WorkDirectory : support::TempDir {
+  WorkDirectory() : TempDir("tavp-test"), path(TempDir::path()) {}
+  const fs::path path;
 };
 
 void noPause(shell::Shell&) {}
@@ -308,8 +305,9 @@ TEST(Tavp, TheTapeFileIsAppendedInCp437WithCrLf) {
   EXPECT_NE(tape.find('\xFA'), std::string::npos) << "the dot leaders in CP437";
 }
 
-// A keystroke program that counts in X for as long as it runs: LBL 1, 1, +, GTO 1.
-TEST(Tavp, ARunningProgramDoesNotWriteEveryStepToTheTerminal) {
+// A keystroke program that counts in X for as long as it runs: LBL 1, 1, +, GTO 1. Its rate and
+// the bytes it costs the terminal are measured by bench/running_program.
+TEST(Tavp, ARunningProgramCountsOnTheDisplayUntilRS) {
   WorkDirectory dir;
   ForkedTerminal t(25, 80, tavp(dir.path, {"/NOPOP", "/RADIX=D", "/WSIZE=32"}));
   ASSERT_TRUE(t.started());
@@ -327,14 +325,9 @@ TEST(Tavp, ARunningProgramDoesNotWriteEveryStepToTheTerminal) {
     const std::string d = display(t);
     return d.ends_with(" Dec") ? std::atol(d.c_str()) : 0;
   };
-  // Timed from the moment the program is seen counting, whatever the load makes of its start.
   ASSERT_TRUE(t.waitUntil([&] { return shownCount() > 1; })) << display(t);
-  const size_t start = t.received.size();
-  const auto started = std::chrono::steady_clock::now();
-  // The program runs while the terminal waits here (a second of its output, at least).
-  const auto until = started + std::chrono::seconds(1);
-  t.waitUntil([&] { return std::chrono::steady_clock::now() > until; });
-  const long loops = shownCount();
+  const long seen = shownCount();
+  ASSERT_TRUE(t.waitUntil([&] { return shownCount() > seen; })) << "the count goes on";
   t.type("a");  // R/S
   // Stopped: the display holds still. (It may show 1 over the count in Y: a key stops the
   // program after the step it is in, here possibly the digit 1, which R/S then completes.)
@@ -348,21 +341,54 @@ TEST(Tavp, ARunningProgramDoesNotWriteEveryStepToTheTerminal) {
     }
     return now - stillSince > std::chrono::milliseconds(200);
   })) << display(t);
-  const size_t written = t.received.size() - start;
-  const auto elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::steady_clock::now() - started)
-                             .count();
-  const long steps = 4 * loops;
-  std::printf("[ measure ] %ld program steps ran in %lld ms, %zu bytes written to the terminal\n",
-              steps, static_cast<long long>(elapsedMs), written);
-  EXPECT_GT(steps, 0);
-  // At most one frame per 16 ms refresh interval, each a changed count on the display line
-  // (a cursor move and a few digits), whatever the machine's load makes of the step rate.
-  constexpr long kBytesPerFrame = 100;
-  EXPECT_LE(static_cast<long>(written), (elapsedMs / 16 + 4) * kBytesPerFrame)
-      << "frames are coalesced, not drawn per step";
   t.type(kEsc);
   EXPECT_EQ(t.finish(), 0);
 }
 
 }  // namespace
+
+// A command that cannot be started is reported with the system's reason and the status a shell
+// gives: 127 when it is not there, 126 when it is there but cannot be run.
+TEST(Tavp, ACommandThatCannotStartIsReportedWithTheShellsStatus) {
+  WorkDirectory dir;
+  const fs::path notExecutable = dir.path / "notes.txt";
+  std::ofstream(notExecutable) << "text\n";
+  struct Case {
+    std::string command;
+    std::string reason;
+    int status;
+  };
+  const Case cases[] = {
+      {"/nonexistent", "No such file or directory", 127},
+      {notExecutable.string(), "Permission denied", 126},
+  };
+  for (const Case& c : cases) {
+    ForkedTerminal t(25, 80, tavp(dir.path, {"--", c.command}));
+    ASSERT_TRUE(t.started());
+    EXPECT_EQ(t.finish(), c.status) << c.command;
+    EXPECT_NE(t.received.find("tavp: cannot run '" + c.command + "': " + c.reason),
+              std::string::npos)
+        << t.received;
+    EXPECT_EQ(t.received.find("Could not load"), std::string::npos) << t.received;
+    EXPECT_EQ(t.received.find("\x1b[?1"), std::string::npos) << "terminal modes changed";
+  }
+}
+
+// While the banner is shown the terminal already takes keys raw: nothing typed is echoed over
+// it, Ctrl-C does not end tavp, and the keys reach the calculator once the Face is up.
+TEST(Tavp, KeysTypedDuringTheStartUpPauseReachTheCalculator) {
+  WorkDirectory dir;
+  ForkedTerminal t(25, 80, tavp(dir.path, {"/NOPOP", "/RADIX=D"}));
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.waitUntil([&] {
+    return t.screenContains(kBannerTitle) && (t.settings().c_lflag & (ECHO | ISIG)) == 0;
+  })) << t.received;
+  t.type("\x03");
+  t.type("7");
+  ASSERT_TRUE(waitForDisplay(t, "7 Dec")) << display(t);
+  const size_t entered = t.received.find(kEnterAlternateScreen);
+  ASSERT_NE(entered, std::string::npos);
+  EXPECT_EQ(t.received.substr(0, entered).find("^C"), std::string::npos) << "echoed";
+  t.type(kEsc);
+  EXPECT_EQ(t.finish(), 0);
+}

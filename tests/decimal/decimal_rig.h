@@ -66,6 +66,8 @@ inline constexpr shell::Profile kProfile{
     .programName = "tavx",
     .productName = "TAVRO-X",
     .exeName = "TAVX.EXE",
+    .bannerTitle = "TAVRO-X",
+    .hotkeyLetter = 'X',
     .display = shell::kFinancialDisplay,
     .heldShiftRule = shell::HeldShiftRule::takePrefix,
     .shiftedKeys = {0, 0, 0},

@@ -26,6 +26,8 @@
 #include "shell/shell.h"
 #include "shell/tape.h"
 #include "support/programs.h"
+#include "support/screen_reader.h"
+#include "support/temp_dir.h"
 
 namespace shell::testing {
 
@@ -161,19 +163,12 @@ class KeystrokeFeed : public platform::EventSource {
 };
 
 // A file of the test's own in a fresh directory, removed with it.
-struct TempDir {
-  std::filesystem::path path;
-  explicit TempDir(const std::string& name)
-      : path(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::string file(const std::string& name) const { return (path / name).string(); }
+struct TempDir : support::TempDir {
+  explicit TempDir(const std::string& name) : support::TempDir(name), path(path_()) {}
+  const std::filesystem::path path;
+
+ private:
+  const std::filesystem::path& path_() const { return support::TempDir::path(); }
 };
 
 inline std::string fileBytes(const std::string& path) {
@@ -215,12 +210,7 @@ struct ShellBench {
 
   // Characters of one screen row, columns first..last.
   std::string screenText(int row, int first, int last) {
-    std::string text;
-    for (int c = first; c <= last; ++c) {
-      text +=
-          static_cast<char>(pc.machine.read8(0xB800, static_cast<uint16_t>(2 * (row * 80 + c))));
-    }
-    return text;
+    return support::rowText(pc.machine, {}, row, first, last - first + 1);
   }
 };
 

@@ -7,6 +7,7 @@
 
 #include "shell/image_draw.h"
 #include "shell/key_input.h"
+#include "support/screen_reader.h"
 #include "support/shell_rig.h"
 
 namespace shell {
@@ -17,11 +18,7 @@ using rig::ShellRig;
 
 // The whole text screen as video memory holds it.
 std::vector<uint8_t> screenBytes(ShellRig& r) {
-  std::vector<uint8_t> bytes(4000);
-  for (int i = 0; i < 4000; ++i)
-    bytes[i] = r.pc.machine.read8(r.shell.video.videoSegment,
-                                  static_cast<uint16_t>(r.shell.video.pageOffset + i));
-  return bytes;
+  return support::screenBytes(r.pc.machine, support::pageOf(r.shell.video));
 }
 
 struct WindowRig : ShellRig {

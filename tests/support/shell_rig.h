@@ -24,6 +24,7 @@
 #include "shell/shell.h"
 #include "shell/windows.h"
 #include "support/programs.h"
+#include "support/screen_reader.h"
 
 namespace rig {
 
@@ -155,13 +156,10 @@ struct ShellRig {
 
   // Attribute and character of a cell on the screen as the adapter shows it.
   uint8_t attrAt(int row, int col) {
-    return pc.machine.read8(
-        shell.video.videoSegment,
-        static_cast<uint16_t>(shell.video.pageOffset + 2 * (row * 80 + col) + 1));
+    return support::attrAt(pc.machine, support::pageOf(shell.video), row, col);
   }
   uint8_t charAt(int row, int col) {
-    return pc.machine.read8(shell.video.videoSegment,
-                            static_cast<uint16_t>(shell.video.pageOffset + 2 * (row * 80 + col)));
+    return support::charAt(pc.machine, support::pageOf(shell.video), row, col);
   }
 
   int beeps() const { return const_cast<platform::Pc&>(pc).devices().speaker.beepCount; }
