@@ -57,7 +57,7 @@ void irrOfTwentyGroups(benchmark::State& state) {
 BENCHMARK(irrOfTwentyGroups)->Name("irr_20x99");
 
 // Rounding to two decimals through text, as the display rounds.
-double roundTwo(const void*, double value) {
+double roundTwo(void*, double value) {
   char text[64];
   const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
   double rounded = 0;

@@ -13,8 +13,8 @@ namespace financial {
 
 // Rounds a value to the number the display shows for it.
 struct DisplayRounding {
-  double (*round)(const void* context, double value);
-  const void* context;
+  double (*round)(void* context, double value);
+  void* context;
   double operator()(double value) const { return round(context, value); }
 };
 

@@ -17,8 +17,8 @@ void liftTwice(Calculator& c) {
   shared(c).stackLift = true;
 }
 
-double roundShown(const void* calculator, double value) {
-  return roundAsShown(*static_cast<Calculator*>(const_cast<void*>(calculator)), value);
+double roundShown(void* calculator, double value) {
+  return roundAsShown(*static_cast<Calculator*>(calculator), value);
 }
 
 Asset assetOf(Calculator& c) {

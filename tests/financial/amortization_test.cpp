@@ -13,7 +13,7 @@ namespace financial {
 namespace {
 
 // Two decimals as printf writes them: the display's rounding at DisplayDigits 2.
-double roundTwo(const void*, double value) {
+double roundTwo(void*, double value) {
   char text[64];
   std::snprintf(text, sizeof text, "%.2f", value);
   return std::strtod(text, nullptr);
