@@ -35,6 +35,7 @@ int build(platform::Machine& machine, const host::StartCalculator& start) {
       .session = [&] { financial::runFinancialSession(calc); },
       .applyOptions = nullptr,
       .installWindows = nullptr,
+      .state = {},
   });
 }
 
