@@ -4,6 +4,7 @@
 #include "financial/calculator.h"
 #include "financial/key_records.h"
 #include "financial/session.h"
+#include "financial/state_section.h"
 #include "shell/pause.h"
 
 namespace apps {
@@ -11,10 +12,11 @@ namespace {
 
 // The order of trial: "/ALT-CTRL" before its prefix "/ALT".
 constexpr resident::Option kTavfOptions[] = {
-    resident::kNopopOption,   resident::kMonoOption,   resident::kMouseOption,
-    resident::kAltCtrlOption, resident::kAltOption,    resident::kTapeFileOption,
-    resident::kBatchOption,   resident::kScreenOption, resident::kHelpOption,
-    resident::kVersionOption,
+    resident::kNopopOption,      resident::kMonoOption,     resident::kMouseOption,
+    resident::kAltCtrlOption,    resident::kAltOption,      resident::kTapeFileOption,
+    resident::kBatchLimitOption, resident::kBatchOption,    resident::kScreenOption,
+    resident::kKeepOption,       resident::kTmuxBindOption, resident::kTmuxOption,
+    resident::kHelpOption,       resident::kVersionOption,
 };
 
 constexpr const char* kAbout =
@@ -35,7 +37,7 @@ int build(platform::Machine& machine, const host::StartCalculator& start) {
       .session = [&] { financial::runFinancialSession(calc); },
       .applyOptions = nullptr,
       .installWindows = nullptr,
-      .state = {},
+      .state = financial::stateSection(calc.state),
   });
 }
 
