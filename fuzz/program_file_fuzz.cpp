@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/machine.h"
-#include "shell/program_file.h"
+#include "shell/program_file_format.h"
 #include "shell/shell.h"
 
 namespace {
@@ -59,6 +59,8 @@ constexpr shell::Profile kProfile{
     .programName = "fuzz",
     .productName = "FUZZ",
     .exeName = "FUZZ.EXE",
+    .bannerTitle = "FUZZ",
+    .hotkeyLetter = 'Z',
     .display = {},
     .heldShiftRule = shell::HeldShiftRule::refuseWithBeep,
     .shiftedKeys = {0, 0, 0},

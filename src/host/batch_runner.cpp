@@ -1,6 +1,5 @@
 #include "host/batch_runner.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -17,6 +16,12 @@ namespace {
 
 constexpr int kDryWaitLimit = 1000;
 
+void report(const BatchRun& run, const char* message) {
+  std::fflush(run.out);
+  std::fprintf(run.err, "%.*s: %s\n", static_cast<int>(run.programName.size()),
+               run.programName.data(), message);
+}
+
 // Types the script's keys into the machine whenever the calculator waits for one.
 class BatchSource : public platform::EventSource {
  public:
@@ -29,18 +34,21 @@ class BatchSource : public platform::EventSource {
         platform::deliverTick(pc);
         return true;
       case platform::WaitFor::poll:
-        if (shell_.running && ++runningPolls_ > kBatchRunLimit) programStillRunning();
+        if (shell_.running && ++runningPolls_ > run_.runLimit) stopProgram(pc);
         return true;
       case platform::WaitFor::input:
         runningPolls_ = 0;
-        if (next_ < keys_.keys.size()) return type(pc, keys_.keys[next_++]);
+        if (status_ == kBatchDone && next_ < keys_.keys.size())
+          return type(pc, keys_.keys[next_++]);
         return endSession(pc);
     }
     return false;
   }
 
-  bool scriptDone() const { return next_ == keys_.keys.size(); }
+  // Nothing more of the script is to run: all of it typed, or the run given up.
+  bool finished() const { return status_ != kBatchDone || next_ == keys_.keys.size(); }
   size_t keysTyped() const { return next_; }
+  int status() const { return status_; }
 
  private:
   bool type(platform::Pc& pc, const BatchKey& key) {
@@ -49,31 +57,38 @@ class BatchSource : public platform::EventSource {
     return true;
   }
 
+  // A program still running at the limit is stopped as a user stops one, by a key (Esc, which
+  // then ends the session); the rest of the script does not run.
+  void stopProgram(platform::Pc& pc) {
+    runningPolls_ = 0;
+    if (status_ == kBatchDone) {
+      status_ = kBatchStillRunning;
+      report(run_, "program still running");
+    }
+    platform::deliverScanCodes(pc, platform::usKeyboard::keystroke(platform::PcKey::esc).view());
+  }
+
   // Esc closes a window or is OFF. Program-entry mode records Esc and Z as steps, so it is
-  // left first with the P/R key; Z follows Esc for what holds Esc.
+  // left first with the P/R key; Z follows Esc for what holds Esc. A session that takes none
+  // of these is given up: nothing more arrives.
   bool endSession(platform::Pc& pc) {
+    if (++dryWaits_ > kDryWaitLimit) {
+      if (status_ == kBatchDone) {
+        status_ = kBatchStillRunning;
+        report(run_, "the session did not end after the script");
+      }
+      return false;
+    }
     if (shell_.programEntry) {
       if (const auto leave = recordKeystrokes(shell_.calculator.keyTable, "P/R")) {
         platform::deliverScanCodes(pc, leave->view());
         return true;
       }
     }
-    if (++dryWaits_ > kDryWaitLimit) {
-      std::fprintf(run_.err, "%.*s: the session did not end after the script\n",
-                   static_cast<int>(run_.programName.size()), run_.programName.data());
-      std::exit(3);
-    }
     const auto key = (dryWaits_ % 2 == 1) ? platform::usKeyboard::keystroke(platform::PcKey::esc)
                                           : *platform::usKeyboard::character('z');
     platform::deliverScanCodes(pc, key.view());
     return true;
-  }
-
-  [[noreturn]] void programStillRunning() {
-    std::fflush(run_.out);
-    std::fprintf(run_.err, "%.*s: program still running\n",
-                 static_cast<int>(run_.programName.size()), run_.programName.data());
-    std::exit(3);
   }
 
   shell::Shell& shell_;
@@ -82,6 +97,7 @@ class BatchSource : public platform::EventSource {
   size_t next_ = 0;
   long long runningPolls_ = 0;
   int dryWaits_ = 0;
+  int status_ = kBatchDone;
 };
 
 // Turns the tape's CP437 bytes, lines ended CR LF, into UTF-8 lines ended "\n".
@@ -115,7 +131,7 @@ int unknownKey(const BatchKeys& keys, const BatchRun& run) {
   std::fprintf(run.err, "%.*s: line %d: unknown key '%s'\n",
                static_cast<int>(run.programName.size()), run.programName.data(), keys.error.line,
                keys.error.token.c_str());
-  return 2;
+  return kBatchBadScript;
 }
 
 bool readScript(const std::string& file, std::string& text) {
@@ -146,13 +162,14 @@ int runBatchText(platform::Pc& pc, shell::Shell& shell, std::string_view script,
   // A session that takes no key (the screen could not be taken) would not end the script.
   for (size_t typed = 0;; typed = source.keysTyped()) {
     session();
-    if (source.scriptDone() || source.keysTyped() == typed) break;
+    if (source.finished() || source.keysTyped() == typed) break;
   }
   shell.tape.listener = nullptr;
   pc.setEventSource(nullptr);
+  if (source.status() != kBatchDone) return source.status();
   if (run.screen) printFace(shell, run.out);
   std::fflush(run.out);
-  return 0;
+  return kBatchDone;
 }
 
 int runBatch(platform::Pc& pc, shell::Shell& shell, const std::string& scriptFile,
@@ -162,7 +179,7 @@ int runBatch(platform::Pc& pc, shell::Shell& shell, const std::string& scriptFil
     std::fprintf(run.err, "%.*s: cannot read the key script '%s'\n",
                  static_cast<int>(run.programName.size()), run.programName.data(),
                  scriptFile.c_str());
-    return 2;
+    return kBatchBadScript;
   }
   return runBatchText(pc, shell, text, session, run);
 }

@@ -30,11 +30,17 @@ struct BatchRun {
   bool screen = false;           // print the final Face after the tape
   std::FILE* out = stdout;
   std::FILE* err = stderr;
+  long long runLimit = kBatchRunLimit;  // keyboard looks of a running program before it is stopped
 };
 
+// Exit statuses of a batch run.
+inline constexpr int kBatchDone = 0;
+inline constexpr int kBatchBadScript = 2;     // unreadable, or a token that names no key
+inline constexpr int kBatchStillRunning = 3;  // a program still ran after runLimit looks
+
 // Reads the script (a file name; empty or "-": standard input), checks it and runs it.
-// Returns the exit status: 0, 2 for a script that cannot be read or names an unknown key,
-// 3 for a program still running after kBatchRunLimit keys.
+// Returns the exit status: kBatchDone, kBatchBadScript or kBatchStillRunning (the program is
+// stopped by a key, the session ended, nothing after it run). Never ends the process.
 int runBatch(platform::Pc& pc, shell::Shell& shell, const std::string& scriptFile,
              const std::function<void()>& session, const BatchRun& run);
 

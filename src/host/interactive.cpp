@@ -11,19 +11,11 @@
 #include "host/screen_renderer.h"
 #include "host/terminal_source.h"
 #include "host/terminfo.h"
+#include "host/write_all.h"
 #include "platform/pc_devices.h"
 
 namespace host {
 namespace {
-
-void writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-}
 
 void refuse(const InteractiveOptions& options, const std::string& why) {
   writeAll(options.errorFd, std::string(options.programName) + ": " + why + "\n");

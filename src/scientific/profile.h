@@ -14,6 +14,8 @@ inline constexpr shell::Profile kTavsProfile{
     .programName = "tavs",
     .productName = "TAVRO-S",
     .exeName = "TAVS.EXE",
+    .bannerTitle = "TAVRO-S SCIENTIFIC CALCULATOR",
+    .hotkeyLetter = 'S',
     .display = shell::kScientificDisplay,
     .heldShiftRule = shell::HeldShiftRule::takePrefix,
     .shiftedKeys = {0, 0, 0},

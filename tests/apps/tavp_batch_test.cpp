@@ -311,20 +311,6 @@ TEST(TavpBatch, TheScriptCanBeAFile) {
   EXPECT_EQ(missing.out, "");
 }
 
-// Ten million keys of a program that never stops: slow without optimisation, so only the
-// optimised builds run it.
-TEST(TavpBatch, AProgramStillRunningAfterTheKeyLimitEndsWithStatus3) {
-#ifndef NDEBUG
-  GTEST_SKIP() << "ten million program steps take minutes in an unoptimised build";
-#else
-  TempDirectory dir;
-  const BatchResult run =
-      runTavp(dir.path(), {"--batch"}, "P/R Lbl 1 Gto 1 P/R Gsb 1", "/dev/null");
-  EXPECT_EQ(run.status, 3);
-  EXPECT_EQ(run.err, "tavp: program still running\n");
-#endif
-}
-
 // The tape file receives what standard output shows, in CP437 with CR LF.
 std::string asTapeFile(const std::string& utf8Lines) {
   std::string file;

@@ -305,3 +305,30 @@ TEST(Tavp, ARunningProgramDoesNotWriteEveryStepToTheTerminal) {
 }
 
 }  // namespace
+
+// A command that cannot be started is reported with the system's reason and the status a shell
+// gives: 127 when it is not there, 126 when it is there but cannot be run.
+TEST(Tavp, ACommandThatCannotStartIsReportedWithTheShellsStatus) {
+  WorkDirectory dir;
+  const fs::path notExecutable = dir.path / "notes.txt";
+  std::ofstream(notExecutable) << "text\n";
+  struct Case {
+    std::string command;
+    std::string reason;
+    int status;
+  };
+  const Case cases[] = {
+      {"/nonexistent", "No such file or directory", 127},
+      {notExecutable.string(), "Permission denied", 126},
+  };
+  for (const Case& c : cases) {
+    ForkedTerminal t(25, 80, tavp(dir.path, {"--", c.command}));
+    ASSERT_TRUE(t.started());
+    EXPECT_EQ(t.finish(), c.status) << c.command;
+    EXPECT_NE(t.received.find("tavp: cannot run '" + c.command + "': " + c.reason),
+              std::string::npos)
+        << t.received;
+    EXPECT_EQ(t.received.find("Could not load"), std::string::npos) << t.received;
+    EXPECT_EQ(t.received.find("\x1b[?1"), std::string::npos) << "terminal modes changed";
+  }
+}
