@@ -54,6 +54,64 @@ int usedPositions(const Step& step) {
   return step[2] == 0 ? 2 : 3;
 }
 
+// The key codes of a step's used positions.
+struct StepCodes {
+  int used = 0;
+  shell::StepKeyCode code[decimal::kStepKeys] = {};
+  bool prefixAfterPlainKey = false;  // a later key has a prefix, the first has none
+};
+
+StepCodes stepCodes(const Step& step) {
+  StepCodes codes;
+  codes.used = usedPositions(step);
+  for (int i = 0; i < codes.used; ++i) {
+    if (step[i] != 0)
+      codes.code[i] = decimal::stepKeyCode(decimal::kScientificRules, kKeyTable.data(), step[i]);
+    if (i > 0 && codes.code[i].prefix != 0 && codes.code[0].prefix == 0)
+      codes.prefixAfterPlainKey = true;
+  }
+  return codes;
+}
+
+// The line's layout: the codes right-aligned to column 21 in three-column places, a prefix
+// code at column 18 with the key's code at 21 (24 for a second prefixed key).
+void showCodesOverPrefix(shell::Shell& shell, const Step& step, const StepCodes& codes) {
+  int col = 24 - 3 * codes.used;
+  bool prefixedBefore = false;
+  for (int i = 0; i < codes.used; ++i) {
+    if (step[i] == 0) {
+      col += 3;
+      continue;
+    }
+    const shell::StepKeyCode& code = codes.code[i];
+    if (code.prefix == 0) {
+      putNumber(shell, code.code, col);
+      col += 3;
+      continue;
+    }
+    putNumber(shell, code.prefix, kPrefixCodeColumn);
+    putNumber(shell, code.code, prefixedBefore ? 24 : 21);
+    col += prefixedBefore ? 3 : 6;
+    prefixedBefore = true;
+  }
+}
+
+// A step such as GSB A or STO I, whose prefixed key follows a plain one: every code in a row
+// ending at column 21 ("32 42 11"), so that the prefix does not cover the first key's code.
+void showCodesInARow(shell::Shell& shell, const StepCodes& codes) {
+  int count = 0;
+  for (int i = 0; i < codes.used; ++i) count += codes.code[i].prefix != 0 ? 2 : 1;
+  int col = 24 - 3 * count;
+  for (int i = 0; i < codes.used; ++i) {
+    if (codes.code[i].prefix != 0) {
+      putNumber(shell, codes.code[i].prefix, col);
+      col += 3;
+    }
+    putNumber(shell, codes.code[i].code, col);
+    col += 3;
+  }
+}
+
 void deleteStep(Calculator& c) {
   decimal::ProgramMemory& m = memory(c);
   if (m.pointer > 0) {
@@ -239,24 +297,11 @@ void showStep(Calculator& c, int r) {
   putStepNumber(shell, pointer);
   if (pointer == 0) return parkCursor(shell);
   const Step& step = memory(c).steps[r];
-  int col = 24 - 3 * usedPositions(step);
-  bool prefixedBefore = false;
-  for (int i = 0; i < usedPositions(step); ++i) {
-    if (step[i] == 0) {
-      col += 3;
-      continue;
-    }
-    const shell::StepKeyCode code =
-        decimal::stepKeyCode(decimal::kScientificRules, kKeyTable.data(), step[i]);
-    if (code.prefix == 0) {
-      putNumber(shell, code.code, col);
-      col += 3;
-      continue;
-    }
-    putNumber(shell, code.prefix, kPrefixCodeColumn);
-    putNumber(shell, code.code, prefixedBefore ? 24 : 21);
-    col += prefixedBefore ? 3 : 6;
-    prefixedBefore = true;
+  const StepCodes codes = stepCodes(step);
+  if (codes.prefixAfterPlainKey) {
+    showCodesInARow(shell, codes);
+  } else {
+    showCodesOverPrefix(shell, step, codes);
   }
   parkCursor(shell);
 }

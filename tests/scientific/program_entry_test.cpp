@@ -21,9 +21,17 @@ TEST(ProgramEntry, StepLinesShowKeyCodes) {
     const char* keys;
     const char* line;
   } cases[] = {
-      {"Sto 5", " 001-   44 5"},   {"x≤y", " 001-   42 10"},    {"Lbl A", " 001-   42 21 11"},
-      {"√x", " 001-      11"},     {"Sto + 5", " 001-44 10 5"}, {"Sin-1", " 001-   43 23"},
+      {"Sto 5", " 001-   44 5"},
+      {"x≤y", " 001-   42 10"},
+      {"Lbl A", " 001-   42 21 11"},
+      {"√x", " 001-      11"},
+      {"Sto + 5", " 001-44 10 5"},
+      {"Sin-1", " 001-   43 23"},
       {"Sto . 5", " 001-44 48 5"},
+      // A prefixed key after a plain one: every code in a row.
+      {"Gsb A", " 001-32 42 11"},
+      {"Sto I", " 001-44 42 25"},
+      {"Hyp Sin", " 001-   42 22 23"},
   };
   for (const auto& c : cases) {
     SessionRig rig;
