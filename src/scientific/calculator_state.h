@@ -41,6 +41,7 @@ struct ProgramControl {
   int returns[kReturnStackDepth] = {};
   int returnDepth = 0;
   bool flags[kFlagCount] = {};
+  bool runningBeforeKey = false;  // a program ran when the key cycle began
 };
 
 struct ScientificState {

@@ -102,7 +102,12 @@ double wholeFieldOf(double field, double number, int scaleDigits) {
 
 }  // namespace
 
+// A key pressed during a run stops the program before it is read (the pointer stays on the
+// next step); R/S pressed so has done its work then and does not start the program again.
 int runStopKey(Calculator& c, int) {
+  const bool stoppedForThisKey =
+      c.state.program.runningBeforeKey && !c.shell.running && memory(c).pointer != 0;
+  if (stoppedForThisKey) return decimal::kNoError;
   c.shell.running = !c.shell.running;
   return decimal::kNoError;
 }

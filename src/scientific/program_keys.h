@@ -5,6 +5,7 @@
 // Invariants:
 // - At most kReturnStackDepth returns are pending; GSB and RTN typed on the keyboard (no
 //   program running) empty the return stack first.
+// - R/S pressed while a program runs only stops it.
 // - A test that fails moves the pointer over the next step, so in a running program that
 //   step does not run.
 // - The key functions return kNoError or an error code: Error 3 (I no whole number 0..9),

@@ -69,6 +69,7 @@ bool runKeyCycle(Calculator& c) {
   decimal::DecimalState& s = c.state.core;
   c.state.redrawTape = true;
   s.errorCode = decimal::kNoError;
+  c.state.program.runningBeforeKey = c.shell.running;
   bool entered = false;
   const shell::KeyWord key = decimal::readNumber(c.core, entered);
   if (s.stackLift && entered) decimal::liftStack(s);

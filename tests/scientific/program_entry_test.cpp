@@ -211,6 +211,16 @@ TEST(ProgramKeys, KeyboardErrors) {
   }
 }
 
+TEST(ProgramKeys, RunStopPressedDuringARunStopsIt) {
+  SessionRig rig;
+  rig.type("P/R Lbl A 1 + Gto A P/R 0 A");
+  rig.type("R/S", true);
+  rig.run();
+  EXPECT_EQ(rig.typist.stuckRuns, 0);
+  EXPECT_FALSE(rig.calc.shell.running);
+  EXPECT_NE(rig.program().pointer, 0);  // stopped where it was, not run to an end
+}
+
 // F? runs the step after it only when the flag is set, a test only when it holds.
 TEST(ProgramKeys, FlagsAndTestsInAProgram) {
   const struct {
