@@ -131,6 +131,15 @@ TEST(ProgramKeys, LabelFromTheKeyboardRunsToReturn) {
   EXPECT_FALSE(rig.calc.shell.running);
 }
 
+// The entry buffer still holds the LBL A keyed last; the program memory holds no label.
+TEST(ProgramKeys, LabelsAreSoughtInTheProgramStepsOnly) {
+  SessionRig rig;
+  rig.session("P/R Lbl A Prgm P/R 5 A");
+  EXPECT_EQ(rig.tape.find("Rtn"), std::string::npos) << rig.tape;  // no step ran
+  EXPECT_FALSE(rig.calc.shell.running);
+  EXPECT_EQ(rig.x(), 5);
+}
+
 TEST(ProgramKeys, FiveNestedSubroutinesAreError5) {
   SessionRig rig;
   std::string line;
