@@ -1,30 +1,19 @@
 #include "scientific/hours_minutes_seconds.h"
 
-#include <algorithm>
 #include <cmath>
+
+#include "scientific/field_precision.h"
 
 namespace scientific {
 namespace {
 
-// A binary64 number holds 15 significant decimal digits; a field computed from its fraction
-// is known to the decimals left of those digits after the point, two fewer for a field of
-// two integer digits. At most 13, so that the scaled field stays an exact integer.
-int fieldDecimals(double magnitude) {
-  const int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
-  return std::clamp(12 - exponent, 0, 13);
-}
-
-// The whole part of a field, taken after the field is rounded to the number's precision.
-double wholeField(double field, int decimals) {
-  const double scale = std::pow(10.0, decimals);
-  return std::trunc(std::round(field * scale) / scale);
-}
+constexpr int kFieldDigits = 2;  // the minutes field: 60 or 100 times the fraction
 
 double hoursMinutesSecondsOf(double magnitude) {
   if (magnitude == 0) return 0;
   const double h = std::trunc(magnitude);
   const double m = 60 * (magnitude - h);
-  const double minutes = wholeField(m, fieldDecimals(magnitude));
+  const double minutes = wholeFieldOf(m, magnitude, kFieldDigits);
   const double seconds = 60 * (m - minutes);
   return h + minutes / 100 + seconds / 10000;
 }
@@ -33,7 +22,7 @@ double decimalHoursOf(double magnitude) {
   if (magnitude == 0) return 0;
   const double h = std::trunc(magnitude);
   const double p = 100 * (magnitude - h);
-  const double minutes = wholeField(p, fieldDecimals(magnitude));
+  const double minutes = wholeFieldOf(p, magnitude, kFieldDigits);
   const double seconds = 100 * (p - minutes);
   return h + minutes / 60 + seconds / 3600;
 }

@@ -1,12 +1,12 @@
 #include "scientific/program_keys.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "decimal/normalize_key.h"
 #include "decimal/rules.h"
 #include "decimal/stack.h"
 #include "scientific/display.h"
+#include "scientific/field_precision.h"
 #include "scientific/key_results.h"
 #include "scientific/key_table.h"
 #include "scientific/program_entry.h"
@@ -87,17 +87,6 @@ bool indirectRegister(const Calculator& c, int& index) {
   if (!shell::isWholeNumber(i) || i < 0 || i > 9) return false;
   index = static_cast<int>(i);
   return true;
-}
-
-// The whole part of a field of the loop-control number, taken after the field has been
-// rounded to the precision of the number (15 significant digits, less the field's scale), so
-// that 5.010 has the goal 10 and not the 9 of its binary fraction 0.00999...
-double wholeFieldOf(double field, double number, int scaleDigits) {
-  const int exponent =
-      number == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(number))));
-  const int decimals = std::clamp(14 - scaleDigits - exponent, 0, 15 - scaleDigits);
-  const double scale = std::pow(10.0, decimals);
-  return std::trunc(std::round(field * scale) / scale);
 }
 
 }  // namespace
@@ -241,7 +230,7 @@ int loopKey(Calculator& c, int increment) {
   double& i = c.state.core.registers[kIndexRegister];
   const double n = std::trunc(i);
   const double g = (i - n) * 1000;
-  const double goal = wholeFieldOf(g, i, 3);
+  const double goal = wholeFieldOf(g, i, 3);  // 1000 times the fraction
   const double step = std::round((g - goal) * 100);
   i = increment ? i + step : i - step;
   const double counter = increment ? n + step : n - step;
