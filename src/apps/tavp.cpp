@@ -25,8 +25,7 @@ constexpr const char* kAbout =
 constexpr const char* kKeys =
     "Keys: F1 help, F2 tape window, F3 printer, F4 tape file, F5 tape stamp,\n"
     "F6 load a program, F7 save a program, F8 ASCII table, F9 import a number from the\n"
-    "screen, F10 export the displayed number; Esc closes a window, then leaves.\n"
-    "The printer is the file named by TAV_PRINTER (appended to).\n";
+    "screen, F10 export the displayed number; Esc closes a window, then leaves.\n";
 
 programmer::Base baseOf(resident::Radix radix, programmer::Base unchanged) {
   switch (radix) {

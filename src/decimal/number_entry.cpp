@@ -163,15 +163,15 @@ void convertEntry(DecimalState& s) {
 
 // The mantissa text, in exponent mode followed by the exponent sign and two digits.
 void buildKeyedText(NumberEntry& e) {
-  std::strcpy(e.keyedText, e.mantissa);
+  static_assert(sizeof e.keyedText >= sizeof e.mantissa + 3, "the exponent field fits");
+  const size_t length = std::strlen(e.mantissa);
+  std::memcpy(e.keyedText, e.mantissa, length + 1);
   if (!e.exponentMode) return;
-  char field[4] = {e.exponent[0], '0', '0', '\0'};
-  if (e.exponentDigits == 1) field[2] = e.exponent[1];
-  if (e.exponentDigits == 2) {
-    field[1] = e.exponent[1];
-    field[2] = e.exponent[2];
-  }
-  std::strcat(e.keyedText, field);
+  char* field = e.keyedText + length;
+  field[0] = e.exponent[0];
+  field[1] = e.exponentDigits == 2 ? e.exponent[1] : '0';
+  field[2] = e.exponentDigits == 0 ? '0' : e.exponent[e.exponentDigits];
+  field[3] = '\0';
 }
 
 void showEntry(Core& c) {

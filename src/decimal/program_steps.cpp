@@ -45,7 +45,9 @@ shell::OperandType keyOperandType(const Rules& rules, const shell::KeyRecord* ta
 }
 
 shell::OperandType lastKeyOperandType(const Core& c) {
-  return keyOperandType(c.rules, c.shell.calculator.keyTable, c.shell.keys.lastKey);
+  const shell::KeyRecord* table = c.shell.calculator.keyTable;
+  if (table == nullptr) return shell::OperandType::unset;
+  return keyOperandType(c.rules, table, c.shell.keys.lastKey);
 }
 
 void keyFromLabel(DecimalState& s, const Rules& rules, const shell::KeyRecord* table,
