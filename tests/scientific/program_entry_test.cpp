@@ -140,6 +140,27 @@ TEST(ProgramKeys, LabelsAreSoughtInTheProgramStepsOnly) {
   EXPECT_EQ(rig.x(), 5);
 }
 
+// B stops with its return to A pending; the keys typed then start afresh.
+TEST(ProgramKeys, SubroutineAndReturnTypedOnTheKeyboardForgetPendingReturns) {
+  const std::string program = "P/R Lbl A Gsb B 5 Rtn Lbl B R/S Rtn Lbl C 7 Rtn P/R A ";
+  SessionRig typedGsb;
+  typedGsb.session(program + "Gsb C");
+  EXPECT_EQ(typedGsb.x(), 7);  // C's RTN ended the run instead of going back into A
+  EXPECT_EQ(typedGsb.calc.state.program.returnDepth, 0);
+  SessionRig typedRtn;
+  typedRtn.session(program + "Rtn");
+  EXPECT_EQ(typedRtn.program().pointer, 0);
+  EXPECT_EQ(typedRtn.calc.state.program.returnDepth, 0);
+}
+
+TEST(ProgramKeys, ARunGoesOnThroughEmptySteps) {
+  SessionRig rig;
+  rig.session("P/R Lbl A Gto . 0 1 0 5 Rtn P/R A");
+  EXPECT_EQ(rig.x(), 5);
+  EXPECT_FALSE(rig.calc.shell.running);
+  EXPECT_EQ(rig.typist.stuckRuns, 0);
+}
+
 TEST(ProgramKeys, FiveNestedSubroutinesAreError5) {
   SessionRig rig;
   std::string line;
