@@ -63,7 +63,7 @@ TEST(DosNames, RelativeNamesAreTakenInTheConfiguredDirectory) {
   };
   for (const Case& c : cases) {
     DosFixture f;
-    f.dos.config.currentDirectory = [&] { return dir.path(); };
+    f.dos.config.currentDirectory = [&] { return dir.path().string(); };
     const Regs r = f.onName(0x3C00, c.name);
     ASSERT_FALSE(r.carry) << c.id;
     f.write(r.ax, c.id);
