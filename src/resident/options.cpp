@@ -172,6 +172,7 @@ std::string helpOf(const Option& option, const shell::Profile& profile) {
   std::string help(option.help);
   replaceAll(help, "{tapefile}", profile.defaultTapeFile);
   replaceAll(help, "{letter}", std::string(1, profile.hotkeyLetter));
+  replaceAll(help, "{program}", profile.programName);
   return help;
 }
 
@@ -210,6 +211,17 @@ void applyTapeFile(Settings& s, std::string_view value) {
 void applyBatch(Settings& s, std::string_view value) {
   s.batch = true;
   s.batchFile = std::string(value);
+}
+void applyKeep(Settings& s, std::string_view value) {
+  s.keep = true;
+  s.keepFile = std::string(value);
+}
+void applyTmux(Settings& s, std::string_view value) {
+  s.tmux = true;
+  s.tmuxPane = std::string(value);
+}
+void applyTmuxBind(Settings& s, std::string_view) {
+  s.tmuxBind = true;
 }
 void applyScreen(Settings& s, std::string_view) {
   s.screen = true;
