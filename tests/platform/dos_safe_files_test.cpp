@@ -63,10 +63,10 @@ std::string nameFor(uint32_t n) {
   DosFixture f;
   f.dos.config.random = [n] { return n; };
   std::string name;
-  const Regs r = createUnique(f, dir.path() + "/", name);
+  const Regs r = createUnique(f, dir.path().string() + "/", name);
   EXPECT_FALSE(r.carry);
   f.close(r.ax);
-  return name.substr(dir.path().size() + 1);
+  return name.substr(dir.path().string().size() + 1);
 }
 
 TEST(DosUniqueFile, IsNewPrivateAndInTheDirectoryGiven) {
@@ -74,12 +74,12 @@ TEST(DosUniqueFile, IsNewPrivateAndInTheDirectoryGiven) {
   DosFixture f;
   std::string first, second;
   const Regs a = createUnique(f, dir.path(), first);  // no trailing "/": DOS adds it
-  const Regs b = createUnique(f, dir.path() + "/", second);
+  const Regs b = createUnique(f, dir.path().string() + "/", second);
   ASSERT_FALSE(a.carry);
   ASSERT_FALSE(b.carry);
   EXPECT_NE(first, second);
   for (const std::string& name : {first, second}) {
-    EXPECT_EQ(name.rfind(dir.path() + "/", 0), 0u) << name;
+    EXPECT_EQ(name.rfind(dir.path().string() + "/", 0), 0u) << name;
     EXPECT_TRUE(S_ISREG(modeOf(name)));
     EXPECT_EQ(modeOf(name) & 07777, 0600u) << "private until it is complete";
   }
@@ -112,7 +112,7 @@ TEST(DosUniqueFile, ALinkPlantedAtItsNameIsNeverFollowed) {
     f.answerCriticalErrors({});
     f.dos.config.random = randomFrom(c.random);
     std::string name;
-    const Regs r = createUnique(f, dir.path() + "/", name);
+    const Regs r = createUnique(f, dir.path().string() + "/", name);
     EXPECT_EQ(r.carry, !c.created);
     if (c.created) {
       EXPECT_EQ(name, dir.file(free));
