@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "host/cp437.h"
+#include "host/write_all.h"
 
 namespace host {
 namespace {
@@ -29,15 +30,6 @@ bool namesUtf8(std::string_view locale) {
     folded += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
   }
   return folded.find("utf8") != std::string::npos;
-}
-
-void writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
 }
 
 }  // namespace

@@ -8,46 +8,12 @@
 #include <cstring>
 
 #include "host/cp437.h"
+#include "host/xterm_palette.h"
 
 namespace host {
 namespace {
 
 constexpr size_t kOutputCapacity = 256 * 1024;
-
-struct Rgb {
-  int red, green, blue;
-};
-
-// xterm's first 16 colours.
-constexpr Rgb kXterm16[16] = {
-    {0, 0, 0},     {205, 0, 0},     {0, 205, 0},     {205, 205, 0},   {0, 0, 238}, {205, 0, 205},
-    {0, 205, 205}, {229, 229, 229}, {127, 127, 127}, {255, 0, 0},     {0, 255, 0}, {255, 255, 0},
-    {92, 92, 255}, {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
-};
-
-Rgb xtermRgb(int index) {
-  if (index < 16) return kXterm16[index];
-  if (index >= 232) {
-    const int level = 8 + 10 * (index - 232);
-    return {level, level, level};
-  }
-  constexpr int kLevels[6] = {0, 95, 135, 175, 215, 255};
-  const int cube = index - 16;
-  return {kLevels[cube / 36], kLevels[(cube / 6) % 6], kLevels[cube % 6]};
-}
-
-int distance(Rgb a, Rgb b) {
-  const int dr = a.red - b.red, dg = a.green - b.green, db = a.blue - b.blue;
-  return dr * dr + dg * dg + db * db;
-}
-
-// The palette entry in [first, last) nearest to rgb.
-int nearestIndex(Rgb rgb, int first, int last) {
-  int best = first;
-  for (int i = first + 1; i < last; ++i)
-    if (distance(xtermRgb(i), rgb) < distance(xtermRgb(best), rgb)) best = i;
-  return best;
-}
 
 void appendNumber(std::string& out, int n) {
   char digits[12];
@@ -85,8 +51,8 @@ void appendColor(std::string& out, ColorDepth depth, const CellColor& color, boo
         out += background ? ";48;5;" : ";38;5;";
         return appendNumber(out, color.index);
       }
-      return appendAnsi16(out, depth, nearestIndex(xtermRgb(color.index), 0, paletteSize(depth)),
-                          background);
+      return appendAnsi16(
+          out, depth, nearestXtermIndex(xtermRgb(color.index), 0, paletteSize(depth)), background);
     case ColorKind::rgb: {
       const Rgb rgb{color.red, color.green, color.blue};
       if (depth == ColorDepth::direct) {
@@ -99,9 +65,9 @@ void appendColor(std::string& out, ColorDepth depth, const CellColor& color, boo
       }
       if (depth == ColorDepth::colors256) {
         out += background ? ";48;5;" : ";38;5;";
-        return appendNumber(out, nearestIndex(rgb, 16, 256));
+        return appendNumber(out, nearestXtermIndex(rgb, 16, 256));
       }
-      return appendAnsi16(out, depth, nearestIndex(rgb, 0, paletteSize(depth)), background);
+      return appendAnsi16(out, depth, nearestXtermIndex(rgb, 0, paletteSize(depth)), background);
     }
   }
 }

@@ -11,19 +11,11 @@
 #include "host/screen_renderer.h"
 #include "host/terminal_source.h"
 #include "host/terminfo.h"
+#include "host/write_all.h"
 #include "platform/pc_devices.h"
 
 namespace host {
 namespace {
-
-void writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-}
 
 void refuse(const InteractiveOptions& options, const std::string& why) {
   writeAll(options.errorFd, std::string(options.programName) + ": " + why + "\n");
@@ -56,6 +48,20 @@ class SessionWiring {
   platform::Pc& pc_;
 };
 
+// The start-up pause runs while the banner is still on the screen, but with the terminal already
+// taking keys raw: nothing typed is echoed over the banner, Ctrl-C is a key, and what is typed
+// waits for the calculator.
+void runBeforeScreen(const InteractiveOptions& options, const TerminalCaps& caps,
+                     const InteractiveCalls& calls) {
+  if (!calls.beforeScreen) return;
+  RawTerminalOptions keysOnly;
+  keysOnly.alternateScreen = false;
+  keysOnly.keypadApplicationMode = false;
+  keysOnly.kittyKeyboard = false;
+  RawTerminalMode raw(options.inputFd, options.outputFd, caps, keysOnly);
+  calls.beforeScreen();
+}
+
 }  // namespace
 
 int runInteractive(platform::Pc& pc, const InteractiveOptions& options,
@@ -78,7 +84,7 @@ int runInteractive(platform::Pc& pc, const InteractiveOptions& options,
   sourceOptions.escapeTimeoutMs = options.escapeTimeoutMs;
   TerminalSource source(sourceOptions);
   SessionWiring wiring(pc, source);
-  if (calls.beforeScreen) calls.beforeScreen();
+  runBeforeScreen(options, caps, calls);
 
   RawTerminalOptions rawOptions;
   rawOptions.mouse = options.mouse;

@@ -22,8 +22,6 @@ struct OutputBuffer {
   uint64_t writeCalls = 0;
 };
 
-// Writes all of data to fd, waiting while a non-blocking fd is full: 0, or the errno.
-int writeAll(int fd, const char* data, size_t size);
 void flush(OutputBuffer& out);
 void put(OutputBuffer& out, std::string_view text);
 

@@ -48,6 +48,7 @@ int runBatchMode(platform::Pc& pc, const Calculator& calc, const resident::Setti
   BatchRun run;
   run.programName = calc.shell.profile.programName;
   run.screen = settings.screen;
+  if (settings.batchLimit != 0) run.scriptLimit = settings.batchLimit;
   return runBatch(pc, calc.shell, settings.batchFile, calc.session, run);
 }
 

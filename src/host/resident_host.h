@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "host/event_clock.h"
 #include "platform/pc.h"
 #include "resident/options.h"
 #include "resident/resident_kernel.h"
@@ -46,6 +47,7 @@ struct ResidentHostOptions {
   bool mouse = false;                // the pop-up takes mouse clicks
   int escapeTimeoutMs = 50;
   std::chrono::milliseconds refreshInterval{16};
+  ClockNow now = &SourceClock::now;  // test seam
 };
 
 // Sets up residence, installs the kernel with params (its pop-up entry wrapped so that the
@@ -58,12 +60,12 @@ int runResident(platform::Pc& pc, resident::ResidentKernel& kernel, resident::Re
                 const ResidentHostOptions& options);
 
 // Start-up's installResident call for a program: the kernel set up for the shell, its profile
-// and the settings, the session as its pop-up, and residence as runResident serves it. It does
-// not return while the copy is resident: when the hosted application ends, the process exits
-// with the application's status. It returns when residence could not be had (start-up then
+// and the settings, the session as its pop-up, and residence as runResident serves it. The call
+// returns when residence is over, with runResident's answer: the application's exit status
+// (which the program then exits with), or -1 when residence could not be had (start-up then
 // reports that the program could not be loaded).
-std::function<void()> residentInstaller(platform::Pc& pc, shell::Shell& shell,
-                                        const resident::Settings& settings, const char* programName,
-                                        std::function<void()> session);
+std::function<int()> residentInstaller(platform::Pc& pc, shell::Shell& shell,
+                                       const resident::Settings& settings, const char* programName,
+                                       std::function<void()> session);
 
 }  // namespace host

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "host/cp437.h"
+#include "host/xterm_palette.h"
 #include "platform/machine.h"
 
 namespace host {
@@ -27,22 +28,7 @@ int channel(uint32_t rgb, int shift) {
 
 // The entry of the xterm 256-colour palette (cube and grey ramp) nearest to rgb.
 int nearest256(uint32_t rgb) {
-  constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
-  int best = 16;
-  int bestDistance = 1 << 30;
-  for (int index = 16; index < 256; ++index) {
-    int r, g, b;
-    if (index < 232) {
-      const int cube = index - 16;
-      r = kCubeLevels[cube / 36], g = kCubeLevels[(cube / 6) % 6], b = kCubeLevels[cube % 6];
-    } else {
-      r = g = b = 8 + 10 * (index - 232);
-    }
-    const int dr = r - channel(rgb, 16), dg = g - channel(rgb, 8), db = b - channel(rgb, 0);
-    const int distance = dr * dr + dg * dg + db * db;
-    if (distance < bestDistance) best = index, bestDistance = distance;
-  }
-  return best;
+  return nearestXtermIndex({channel(rgb, 16), channel(rgb, 8), channel(rgb, 0)}, 16, 256);
 }
 
 // CGA colour bits are I R G B (blue lowest); ANSI colour numbers have red lowest.

@@ -25,29 +25,27 @@
 #include <functional>
 #include <string_view>
 
-#include "host/key_decoder.h"
+#include "host/event_core.h"
 #include "platform/event_pump.h"
 
 namespace host {
-
-using SourceClock = std::chrono::steady_clock;
 
 struct TerminalSourceOptions {
   int inputFd = 0;
   int escapeTimeoutMs = 50;
   std::chrono::milliseconds refreshInterval{16};
-  SourceClock::time_point (*now)() = &SourceClock::now;  // test seam
+  ClockNow now = &SourceClock::now;  // test seam
 };
 
 class TerminalSource : public platform::EventSource {
  public:
-  static constexpr size_t kInputCapacity = 4096;
+  static constexpr size_t kInputCapacity = EventCore::kInputCapacity;
 
   explicit TerminalSource(const TerminalSourceOptions& options);
 
   bool waitForEvents(platform::Pc& pc, platform::WaitFor what) override;
 
-  KeyDecoder& decoder() { return decoder_; }
+  KeyDecoder& decoder() { return core_.decoder(); }
   // Bytes read from the terminal elsewhere (keys typed while the terminal was being set up);
   // they are decoded before anything read later.
   void addInput(std::string_view bytes);
@@ -60,7 +58,7 @@ class TerminalSource : public platform::EventSource {
   }
 
   uint64_t drawCalls() const { return drawCalls_; }
-  uint64_t ticksDelivered() const { return ticksTotal_; }
+  uint64_t ticksDelivered() const { return core_.ticksDelivered(); }
 
  private:
   bool waitForInput(platform::Pc& pc);
@@ -69,32 +67,16 @@ class TerminalSource : public platform::EventSource {
 
   // One keystroke or mouse report from the bytes read; false when none is complete.
   bool deliverInput(platform::Pc& pc);
-  bool deliverOwedTicks(platform::Pc& pc);
   // Waits in poll(2) at most timeoutMs (-1: without limit) and reads what arrived.
   void waitAndRead(int timeoutMs);
-  void readInput();
-  int msSinceLastByte() const;
-  int escapeWaitMs() const;  // until a partial sequence times out
-  int nextTickWaitMs() const;
   void drawFrame();
 
   TerminalSourceOptions options_;
-  KeyDecoder decoder_;
+  EventCore core_;
   std::function<void()> drawFrame_;
   int wakeFd_ = -1;
   std::function<void()> onWake_;
-
-  char input_[kInputCapacity] = {};
-  size_t inputLength_ = 0;
-  bool inputEnded_ = false;
-  SourceClock::time_point lastByte_{};
   SourceClock::time_point lastLook_{};  // the last time a poll looked at the terminal
-
-  bool followingTime_ = false;
-  SourceClock::time_point tickOrigin_{};
-  uint64_t ticksOwedDelivered_ = 0;  // ticks delivered since tickOrigin_
-  uint64_t ticksTotal_ = 0;
-
   SourceClock::time_point lastFrame_{};
   uint64_t drawCalls_ = 0;
 };

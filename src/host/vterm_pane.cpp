@@ -7,6 +7,7 @@
 
 #include "host/cp437.h"
 #include "host/screen_renderer.h"
+#include "host/xterm_palette.h"
 
 namespace host {
 
@@ -254,29 +255,12 @@ std::optional<MachineWindow> machineWindow(const CellGrid& grid) {
 
 namespace {
 
-struct Rgb {
-  int red;
-  int green;
-  int blue;
-};
-
 // ANSI colour order (black red green yellow blue magenta cyan white) to PC order.
 constexpr uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr uint8_t kPcDefaultFg = 7;
 constexpr uint8_t kUnknownCp437 = '?';
 constexpr uint8_t kPcDefaultBg = 0;
-
-// xterm's 256-colour palette beyond the first 16: a 6x6x6 cube, then 24 greys.
-Rgb xtermColor(int index) {
-  if (index >= 232) {
-    const int level = 8 + 10 * (index - 232);
-    return {level, level, level};
-  }
-  constexpr int kLevels[6] = {0, 95, 135, 175, 215, 255};
-  const int cube = index - 16;
-  return {kLevels[cube / 36], kLevels[(cube / 6) % 6], kLevels[cube % 6]};
-}
 
 // The nearest of the 16 colours of a PC colour adapter.
 uint8_t nearestPcColor(Rgb rgb) {
@@ -304,7 +288,7 @@ uint8_t pcColor(const CellColor& color, uint8_t defaultColor) {
       if (color.index < 16) {
         return static_cast<uint8_t>(kAnsiToPc[color.index & 7] | (color.index & 8));
       }
-      return nearestPcColor(xtermColor(color.index));
+      return nearestPcColor(xtermRgb(color.index));
     case ColorKind::rgb:
       return nearestPcColor({color.red, color.green, color.blue});
   }

@@ -226,6 +226,16 @@ void applyTmuxBind(Settings& s, std::string_view) {
 void applyScreen(Settings& s, std::string_view) {
   s.screen = true;
 }
+// A size of one byte or more; the slash form's bad value changes nothing.
+void applyBatchLimit(Settings& s, std::string_view value) {
+  if (takesBatchLimit(value))
+    std::from_chars(value.data(), value.data() + value.size(), s.batchLimit);
+}
+bool takesBatchLimit(std::string_view value) {
+  size_t bytes = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), bytes);
+  return !value.empty() && error == std::errc() && end == value.data() + value.size() && bytes > 0;
+}
 void applyHelp(Settings& s, std::string_view) {
   s.help = true;
 }

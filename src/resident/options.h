@@ -18,6 +18,7 @@
 // a value, a check of the dash form's value), and add one Option row to the tables of the
 // programs that take it, at its place in the order of trial. Rows shared by several programs
 // are the constants below; the usage text follows from the row.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -49,6 +50,7 @@ struct Settings {
   bool batch = false;
   std::string batchFile;  // empty or "-": standard input
   bool screen = false;    // batch: print the final screen after the tape
+  size_t batchLimit = 0;  // batch: bytes a script may have; 0: the batch runner's default
   bool help = false;
   bool version = false;
   std::vector<std::string> command;  // after "--": the hosted application
@@ -90,6 +92,8 @@ void applyAlt(Settings& s, std::string_view);
 void applyTapeFile(Settings& s, std::string_view value);
 void applyBatch(Settings& s, std::string_view value);
 void applyScreen(Settings& s, std::string_view);
+void applyBatchLimit(Settings& s, std::string_view value);
+bool takesBatchLimit(std::string_view value);
 void applyHelp(Settings& s, std::string_view);
 void applyVersion(Settings& s, std::string_view);
 void applyWordSize(Settings& s, std::string_view value);
@@ -117,6 +121,14 @@ inline constexpr Option kTapeFileOption{"/TAPEFILE", OptionValue::required, "f",
 inline constexpr Option kBatchOption{
     "/BATCH", OptionValue::optional, "f",
     "run the key script f (none or -: standard input),\nthe tape on standard output", applyBatch};
+// Before "/BATCH" in a table: the slash form is tried by its beginning.
+inline constexpr Option kBatchLimitOption{
+    "/BATCH-LIMIT",
+    OptionValue::required,
+    "n",
+    "with --batch: a script of at most n bytes (default 16 MiB)",
+    applyBatchLimit,
+    takesBatchLimit};
 inline constexpr Option kScreenOption{"/SCREEN", OptionValue::none, "",
                                       "with --batch: the final screen after the tape", applyScreen};
 inline constexpr Option kHelpOption{"/HELP",   OptionValue::none, "", "this text",

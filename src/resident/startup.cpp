@@ -55,7 +55,8 @@ int startUp(shell::Shell& shell, const Settings& settings, const StartupCalls& c
     printText(shell.machine, installedText(profile) + "\r\n");
     return 0;
   }
-  calls.installResident();
+  const int status = calls.installResident();
+  if (status >= 0) return status;
   printText(shell.machine, loadFailedText(profile) + "\r\n");
   return 1;
 }

@@ -7,7 +7,8 @@
 // - Everything is printed through DOS character output, so the host decides how CP437
 //   reaches the user's terminal.
 // - The exit code is 0 after a pop-up and after "already installed", 1 when installation
-//   fails; a successful installation does not return here while the resident copy lives.
+//   fails; after residence it is the status installResident returned (the hosted
+//   application's).
 #include <functional>
 
 #include "resident/options.h"
@@ -19,9 +20,10 @@ inline constexpr uint16_t kInstalledReply = 0x5345;
 
 struct StartupCalls {
   std::function<void()> runSession;  // one PopupSession of the calculator
-  // Installs the resident kernel; returns only when that failed. Empty: residence is not
-  // available, and the program says so and runs once.
-  std::function<void()> installResident;
+  // Installs the resident kernel and serves residence until it ends: returns the status the
+  // program exits with, or a negative number when installation failed. Empty: residence is
+  // not available, and the program says so and runs once.
+  std::function<int()> installResident;
 };
 
 // Prints text (CP437) through DOS character output.

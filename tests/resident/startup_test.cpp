@@ -35,7 +35,12 @@ struct StartupRig {
   std::string printed;
   int sessions = 0;
   int installs = 0;
-  StartupCalls calls{[this] { ++sessions; }, [this] { ++installs; }};
+  int residenceStatus = -1;  // what residence answers: negative when installation failed
+  StartupCalls calls{[this] { ++sessions; },
+                     [this] {
+                       ++installs;
+                       return residenceStatus;
+                     }};
 };
 
 Settings once() {
@@ -71,6 +76,14 @@ TEST(Startup, InstallationThatReturnsHasFailed) {
   EXPECT_EQ(r.installs, 1);
   EXPECT_EQ(r.sessions, 0);
   EXPECT_NE(r.printed.find("Could not load TAVP.EXE\r\n"), std::string::npos);
+}
+
+TEST(Startup, ResidenceThatEndsGivesTheApplicationsStatus) {
+  StartupRig r;
+  r.residenceStatus = 3;
+  EXPECT_EQ(r.start(Settings{}), 3);
+  EXPECT_EQ(r.installs, 1);
+  EXPECT_EQ(r.printed.find("Could not load"), std::string::npos);
 }
 
 TEST(Startup, WithoutResidenceItSaysSoAndRunsOnce) {

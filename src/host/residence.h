@@ -1,0 +1,56 @@
+#pragma once
+// What the jobs of residence share while it lasts: the parts set up for it (the Pc and its
+// kernel, the hosted application, the renderer, the installation socket, the terminal's mode)
+// and the state of the pop-up and of the frames.
+//
+// Invariants:
+// - The parts outlive the Residence; set-up builds them and runResident tears them down.
+// - popup is true from the pop-up's beginning until its end, and only then; window is the
+//   window of the application's screen the pop-up covers.
+// - modesShown is what the user's terminal was told of the child's key modes while no pop-up
+//   is up.
+#include <optional>
+
+#include "host/event_clock.h"
+#include "host/grid_renderer.h"
+#include "host/hosted_app.h"
+#include "host/install_socket.h"
+#include "host/raw_terminal.h"
+#include "host/resident_host.h"
+#include "host/screen_renderer.h"
+#include "host/vterm_pane.h"
+#include "platform/pc.h"
+#include "resident/resident_kernel.h"
+
+namespace host {
+
+struct Residence {
+  Residence(platform::Pc& thePc, resident::ResidentKernel& theKernel, HostedApp& theApp,
+            GridRenderer& theRenderer, InstallSocket& theSocket, RawTerminalMode& theRaw,
+            const ResidentHostOptions& theOptions)
+      : pc(thePc),
+        kernel(theKernel),
+        app(theApp),
+        renderer(theRenderer),
+        socket(theSocket),
+        raw(theRaw),
+        options(theOptions) {}
+
+  platform::Pc& pc;
+  resident::ResidentKernel& kernel;
+  HostedApp& app;
+  GridRenderer& renderer;
+  InstallSocket& socket;
+  RawTerminalMode& raw;
+  const ResidentHostOptions& options;
+
+  bool popup = false;
+  MachineWindow window;
+  Frame machineFrame;
+  std::optional<TerminalSize> resizeAfterPopup;
+  bool ptyHungUp = false;  // seen during the pop-up; the output is read when it is over
+  InputModes modesShown;
+  SourceClock::time_point lastFrame{};
+};
+
+}  // namespace host

@@ -1,0 +1,79 @@
+#include "host/resident_popup.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "platform/bios_data_area.h"
+#include "platform/event_pump.h"
+#include "platform/mouse.h"
+
+namespace host {
+namespace {
+
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
+
+void copyWindowToVideoMemory(platform::Pc& pc, const CellGrid& grid, const MachineWindow& window) {
+  using namespace platform::bda;
+  platform::Machine& m = pc.machine;
+  PcTextPage page;
+  copyMachineWindow(grid, window, pc.config().video, page);
+  const uint16_t segment = m.read8(kSegment, kVideoMode) == 7 ? 0xB000 : 0xB800;
+  const uint16_t start = m.read16(kSegment, kPageStart);
+  for (size_t i = 0; i < page.size(); ++i)
+    m.write8(segment, static_cast<uint16_t>(start + i), page[i]);
+  const uint8_t activePage = m.read8(kSegment, kActivePage) & 7;
+  m.write16(kSegment, static_cast<uint16_t>(kCursorPositions + 2 * activePage),
+            static_cast<uint16_t>(window.cursorRow << 8 | window.cursorCol));
+}
+
+}  // namespace
+
+bool beginPopup(Residence& r) {
+  const std::optional<MachineWindow> window = machineWindow(r.app.pane.grid());
+  if (!window || r.renderer.rows < kMachineRows || r.renderer.cols < kMachineCols) {
+    ringGridBell(r.renderer);
+    renderGrid(r.renderer, r.app.pane.grid(), {});
+    r.app.pane.clearDamage();
+    return false;
+  }
+  r.window = *window;
+  copyWindowToVideoMemory(r.pc, r.app.pane.grid(), r.window);
+  std::string modes = modeChanges(r.modesShown, {});
+  modes += r.renderer.caps.smkx;
+  if (r.options.mouse) modes += kMouseOn;
+  writeGridRaw(r.renderer, modes);
+  r.popup = true;
+  return true;
+}
+
+void endPopup(Residence& r) {
+  r.popup = false;
+  r.ptyHungUp = false;
+  std::string modes(r.renderer.caps.rmkx);
+  if (r.options.mouse) modes += kMouseOff;
+  modes += modeChanges({}, r.modesShown);
+  writeGridRaw(r.renderer, modes);
+  popupEndedDuringRead(r.pc.machine, r.app);
+  if (r.resizeAfterPopup) applySize(r, r.resizeAfterPopup->rows, r.resizeAfterPopup->columns);
+  r.resizeAfterPopup.reset();
+  requestGridRedraw(r.renderer);
+  r.lastFrame = {};
+}
+
+void deliverMouseInWindow(platform::Pc& pc, const MouseReport& report,
+                          const MachineWindow& window) {
+  constexpr int kUnits = platform::kMouseUnitsPerCell;
+  const int col = std::clamp(report.column - window.left, 0, kMachineCols - 1);
+  const int row = std::clamp(report.row - window.top, 0, kMachineRows - 1);
+  platform::deliverMouse(pc, static_cast<uint16_t>(col * kUnits + report.x % kUnits),
+                         static_cast<uint16_t>(row * kUnits + report.y % kUnits), report.buttons);
+}
+
+void applySize(Residence& r, int rows, int cols) {
+  r.app.pane.resize(rows, cols);
+  r.app.process.resize({rows, cols});
+}
+
+}  // namespace host
