@@ -46,7 +46,7 @@ std::optional<std::string> tmuxBinding(const std::string& programPath,
   }
   const std::string key = tmuxHotkey(hotkeyMask, letter);
   return "# " + std::string(productName) + " over the current pane on " + key + "\n" +
-         "bind-key -n " + key + " display-popup -B -w 80 -h 25 -d '#{pane_current_path}' -E '" +
+         "bind-key -n " + key + " display-popup -B -w 80 -h 25 -d '#{pane_current_path}' -EE '" +
          *command + " --tmux'\n";
 }
 

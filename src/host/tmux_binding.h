@@ -5,6 +5,8 @@
 // program finds the pane itself: the pop-up opens over the active pane of its session.)
 //
 // Invariants:
+// - The pop-up closes by itself when the program ends well; when it ends with a failure it
+//   stays, showing the program's message, until a key closes it.
 // - The hotkey follows the resident mode's: Alt+Shift+letter (M-P), Alt+letter with /ALT
 //   (M-p), Alt+Ctrl+letter with /ALT-CTRL (C-M-p).
 // - The program's path and options stand in the pop-up's shell command quoted so that no

@@ -69,7 +69,7 @@ TEST(TmuxBinding, HotkeysAndQuoting) {
       tmuxBinding("/opt/my $dir/tavp", {"--keep=/tmp/a b"}, "TAVRO-P", 10, 'p');
   ASSERT_TRUE(lines);
   EXPECT_NE(lines->find("bind-key -n M-P display-popup -B -w 80 -h 25 -d '#{pane_current_path}' "
-                        "-E '\"/opt/my \\$dir/tavp\" \"--keep=/tmp/a b\" --tmux'\n"),
+                        "-EE '\"/opt/my \\$dir/tavp\" \"--keep=/tmp/a b\" --tmux'\n"),
             std::string::npos)
       << *lines;
   for (const char* path : {"/opt/it's/tavp", "/opt/#1/tavp", "/opt/a\nb/tavp"})
