@@ -40,6 +40,10 @@ inline constexpr uint8_t kAttrUnderline = 2;
 inline constexpr uint8_t kAttrItalic = 4;
 inline constexpr uint8_t kAttrBlink = 8;
 inline constexpr uint8_t kAttrReverse = 16;
+inline constexpr uint8_t kAttrStrike = 32;
+// The underline's style, set together with kAttrUnderline (single when neither).
+inline constexpr uint8_t kAttrUnderlineDouble = 64;
+inline constexpr uint8_t kAttrUnderlineCurly = 128;
 
 struct CellAttr {
   CellColor fg;

@@ -227,8 +227,10 @@ void RawTerminalMode::publishRestore() {
   if (kitty_) restore += kKittyPop;
   if (mouse_) restore += kMouseOff;
   if (options_.keypadApplicationMode) restore += caps_.rmkx;
-  restore += caps_.sgr0;
-  restore += caps_.cnorm;
+  if (options_.resetPenAndCursor) {
+    restore += caps_.sgr0;
+    restore += caps_.cnorm;
+  }
   if (options_.alternateScreen) restore += caps_.rmcup;
   SignalsBlocked blocked;
   gRestore.restoreLength = std::min(restore.size(), sizeof gRestore.restore);

@@ -56,11 +56,16 @@ struct VtermPane::Callbacks {
   static int putglyph(VTermGlyphInfo* info, VTermPos pos, void* user) {
     VtermPane& pane = paneOf(user);
     pane.grid_.putGlyph(pos.row, pos.col, info->chars, info->width, pane.pen_);
+    // A character that ends on the last column leaves the cursor on it, and the next character
+    // wraps first; libvterm reports the cursor's move after the run's last character.
+    pane.pendingWrap_ = pos.col + info->width >= pane.grid_.cols();
+    pane.lastGlyph_ = {pos.row, pos.col};
     return 1;
   }
 
   static int movecursor(VTermPos pos, VTermPos, int visible, void* user) {
     VtermPane& pane = paneOf(user);
+    if (pos.row != pane.lastGlyph_.row || pos.col != pane.lastGlyph_.col) pane.pendingWrap_ = false;
     pane.grid_.setCursor(pos.row, pos.col);
     pane.grid_.setCursorVisible(visible != 0);
     return 1;
@@ -68,6 +73,7 @@ struct VtermPane::Callbacks {
 
   static int scrollrect(VTermRect rect, int downward, int rightward, void* user) {
     VtermPane& pane = paneOf(user);
+    pane.pendingWrap_ = false;  // a line feed on the last row scrolls without moving the cursor
     pane.grid_.scroll(toCellRect(rect), downward, rightward, pane.blank());
     return 1;
   }
@@ -95,7 +101,9 @@ struct VtermPane::Callbacks {
         setFlag(pen, kAttrBold, val->boolean != 0);
         break;
       case VTERM_ATTR_UNDERLINE:
-        setFlag(pen, kAttrUnderline, val->number != 0);
+        setFlag(pen, kAttrUnderline, val->number != VTERM_UNDERLINE_OFF);
+        setFlag(pen, kAttrUnderlineDouble, val->number == VTERM_UNDERLINE_DOUBLE);
+        setFlag(pen, kAttrUnderlineCurly, val->number == VTERM_UNDERLINE_CURLY);
         break;
       case VTERM_ATTR_ITALIC:
         setFlag(pen, kAttrItalic, val->boolean != 0);
@@ -113,6 +121,8 @@ struct VtermPane::Callbacks {
         pen.bg = toCellColor(val->color);
         break;
       case VTERM_ATTR_STRIKE:
+        setFlag(pen, kAttrStrike, val->boolean != 0);
+        break;
       case VTERM_ATTR_FONT:
       case VTERM_N_ATTRS:
         break;

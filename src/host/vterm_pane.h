@@ -53,6 +53,11 @@ class VtermPane {
   void clearReplies() { replies_.clear(); }
   // Bells rung since the last call.
   int takeBells() { return std::exchange(bells_, 0); }
+  // The attributes the next character is written with.
+  const CellAttr& pen() const { return pen_; }
+  // The last character written ended on the last column and the cursor did not move since:
+  // with autowrap on, the next character goes to the next line.
+  bool pendingWrap() const { return pendingWrap_; }
 
   struct Callbacks;  // libvterm's state callbacks, in the .cpp
 
@@ -65,6 +70,11 @@ class VtermPane {
   CellAttr pen_;
   std::string replies_;
   int bells_ = 0;
+  bool pendingWrap_ = false;
+  struct {
+    int row = -1;
+    int col = -1;
+  } lastGlyph_;
 };
 
 struct PumpResult {
