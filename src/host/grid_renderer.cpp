@@ -212,7 +212,11 @@ void putGlyph(GridRenderer& r, const ShownCell& cell) {
     put(r.out, r.pcStyles.invisible[style] ? std::string_view(" ") : cp437Utf8(code));
     return;
   }
-  if (cell.chars[0] == 0) return put(r.out, " ");
+  if (cell.chars[0] == 0) {
+    // An erased cell: erased again (in the pen's colours) where the terminal keeps the two
+    // apart, and the cursor moved on past it.
+    return put(r.out, r.exactCells ? std::string_view("\x1b[X\x1b[C") : std::string_view(" "));
+  }
   for (const char32_t c : cell.chars) {
     if (c == 0) break;
     putUtf8(r.out, c);

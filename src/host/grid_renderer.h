@@ -40,7 +40,7 @@ struct PcOverlay {
 // One terminal cell as drawn: a grid cell (pcStyle < 0), or a PC cell whose CP437 code is
 // chars[0] and whose attribute is pcStyle (AttributeModel * 256 + attribute).
 struct ShownCell {
-  std::array<char32_t, kCellChars> chars = {U' '};
+  std::array<char32_t, kCellChars> chars = {};  // none: an erased cell
   CellAttr attr;
   int16_t pcStyle = -1;
   uint8_t width = 1;

@@ -14,6 +14,7 @@
 //   given to it (an unfinished sequence or UTF-8 character); popupModes are the screen modes
 //   the terminal was put in for the pop-up.
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "host/event_clock.h"
@@ -63,6 +64,10 @@ struct Residence {
   size_t held = 0;
   ScreenModes popupModes;
   bool popupReverseScreen = false;  // the child's reverse screen was switched off for it
+  // The pop-up is on the terminal's alternate screen, because the window holds cells the
+  // shadow never saw written: leaving that screen gives them back as they were.
+  bool popupOnAlternate = false;
+  std::string earlyInput;  // keys typed while the terminal was asked where its cursor is
 };
 
 }  // namespace host

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/cursor_query.h"
 #include "host/resident_popup.h"
 #include "host/write_all.h"
 
@@ -14,6 +15,10 @@ namespace host {
 namespace {
 
 constexpr size_t kReadChunk = 64 * 1024;
+constexpr int kCursorQueryMs = 300;
+// The alternate screen without saving the cursor (the child's saved cursor stays its own).
+constexpr std::string_view kAlternateOn = "\x1b[?1047h";
+constexpr std::string_view kAlternateOff = "\x1b[?1047l";
 // How long the pop-up waits for a control string in progress to end.
 constexpr std::chrono::milliseconds kBoundaryWait{250};
 
@@ -97,6 +102,18 @@ void startPassThrough(Residence& r) {
   r.held = 0;
   r.renderer.exactCells = true;
   r.renderer.redrawPending = false;
+  // The screen holds what was there before (the banner, the user's earlier commands): the
+  // shadow knows only where the cursor stands, when the terminal says.
+  VtermPane& pane = r.app.pane;
+  const std::optional<CursorPosition> cursor =
+      queryCursorPosition(r.options.inputFd, r.options.outputFd, kCursorQueryMs, r.earlyInput);
+  if (!cursor) {
+    pane.setUnknownRows(pane.grid().rows());
+    return;
+  }
+  pane.feed("\x1b[" + std::to_string(cursor->row + 1) + ";" + std::to_string(cursor->col + 1) +
+            "H");
+  pane.setUnknownRows(cursor->row + (cursor->col > 0 ? 1 : 0));
 }
 
 size_t passOutputThrough(Residence& r, size_t maxBytes) {
@@ -145,7 +162,12 @@ bool beginPassThroughPopup(Residence& r) {
   r.window = *window;
   copyWindowToVideoMemory(r.pc, grid, r.window);
   r.app.pane.clearDamage();
-  adoptShownGrid(r.renderer, grid);
+  r.popupOnAlternate = !grid.alternateScreen() && r.window.top < r.app.pane.unknownRows();
+  if (r.popupOnAlternate) {
+    requestGridRedraw(r.renderer);  // the alternate screen is drawn whole
+  } else {
+    adoptShownGrid(r.renderer, grid);
+  }
 
   r.popupModes = drawingModes(r.output.modes);
   r.popupReverseScreen = grid.reverseVideo();
@@ -154,12 +176,17 @@ bool beginPassThroughPopup(Residence& r) {
   if (r.options.mouse) prelude += kPopupMouseOn;
   prelude += screenModeChanges(r.output.modes, r.popupModes);
   if (r.popupReverseScreen) prelude += "\x1b[?5l";
+  if (r.popupOnAlternate) prelude += kAlternateOn;
   writeGridRaw(r.renderer, prelude);
   return true;
 }
 
 void endPassThroughPopup(Residence& r) {
-  renderGrid(r.renderer, r.app.pane.grid(), {});
+  if (r.popupOnAlternate) {
+    writeGridRaw(r.renderer, kAlternateOff);
+  } else {
+    renderGrid(r.renderer, r.app.pane.grid(), {});
+  }
   const ScreenModes& child = r.output.modes;
   // The scroll region and origin mode first (setting the region moves the cursor home), then
   // the cursor, the pen, the other modes.
@@ -172,6 +199,7 @@ void endPassThroughPopup(Residence& r) {
   restore += gridAttributeSgr(ColorDepth::direct, r.app.pane.pen());
   restore += screenModeChanges(placed, child);
   if (r.popupReverseScreen) restore += "\x1b[?5h";
+  restore += r.app.pane.grid().cursor().visible ? r.renderer.caps.cnorm : r.renderer.caps.civis;
   restore += r.renderer.caps.rmkx;
   if (r.options.mouse) restore += kPopupMouseOff;
   restore += modeChanges({}, r.app.modes.modes);

@@ -12,6 +12,9 @@
 //   sequence or UTF-8 character at the end of a read waits for the rest (kHeldCapacity bytes
 //   at most; a control string longer than that goes out as it is, and the pop-up then waits
 //   for its end).
+// - The shadow starts with the terminal's cursor where the terminal says it is; the rows
+//   above it are unknown until scrolled or erased away. A pop-up whose window holds unknown
+//   cells is drawn on the terminal's alternate screen, which gives them back on leaving.
 // - The pop-up begins at a sequence boundary, with the terminal's screen modes that would
 //   change its drawing (scroll region, origin mode, insert mode, character sets, reverse
 //   screen) and the child's key modes switched off; it ends with the window repainted from

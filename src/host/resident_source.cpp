@@ -52,6 +52,7 @@ ResidentSource::ResidentSource(Residence& residence)
     : r_(residence), core_(coreOptions(residence.options)) {
   processFd_ = openProcessDescriptor(r_.app.process.pid());
   core_.addInput(r_.raw.pendingInput());
+  core_.addInput(r_.earlyInput);
 }
 
 ResidentSource::~ResidentSource() {

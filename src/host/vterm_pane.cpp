@@ -74,6 +74,10 @@ struct VtermPane::Callbacks {
   static int scrollrect(VTermRect rect, int downward, int rightward, void* user) {
     VtermPane& pane = paneOf(user);
     pane.pendingWrap_ = false;  // a line feed on the last row scrolls without moving the cursor
+    if (rect.start_row == 0 && rect.start_col == 0 && rect.end_col == pane.grid_.cols() &&
+        downward > 0 && !pane.grid_.alternateScreen()) {
+      pane.unknownRows_ = std::max(0, pane.unknownRows_ - downward);
+    }
     pane.grid_.scroll(toCellRect(rect), downward, rightward, pane.blank());
     return 1;
   }
@@ -85,6 +89,10 @@ struct VtermPane::Callbacks {
 
   static int erase(VTermRect rect, int, void* user) {
     VtermPane& pane = paneOf(user);
+    if (rect.start_row == 0 && rect.start_col == 0 && rect.end_col == pane.grid_.cols() &&
+        rect.end_row >= pane.unknownRows_ && !pane.grid_.alternateScreen()) {
+      pane.unknownRows_ = 0;
+    }
     pane.grid_.erase(toCellRect(rect), pane.blank());
     return 1;
   }
@@ -221,6 +229,7 @@ std::string VtermPane::rowText(int row) const {
   std::string text;
   const GridCell* cells = grid_.rowCells(row);
   for (int col = 0; col < grid_.cols(); ++col) {
+    if (cells[col].width == 1 && cells[col].chars[0] == 0) text += ' ';  // erased
     for (char32_t c : cells[col].chars) {
       if (c == 0) break;
       appendUtf8(text, c);
@@ -351,8 +360,9 @@ void copyMachineWindow(const CellGrid& grid, const MachineWindow& window,
     for (int col = 0; col < kMachineCols; ++col) {
       const GridCell& cell = cells[col];
       const size_t at = 2 * static_cast<size_t>(row * kMachineCols + col);
-      page[at] =
-          cell.width == 0 ? uint8_t{' '} : unicodeToCp437(cell.chars[0]).value_or(kUnknownCp437);
+      page[at] = cell.width == 0 || cell.chars[0] == 0
+                     ? uint8_t{' '}
+                     : unicodeToCp437(cell.chars[0]).value_or(kUnknownCp437);
       page[at + 1] = pcAttribute(cell.attr, grid.reverseVideo(), adapter);
     }
   }
