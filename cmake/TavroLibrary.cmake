@@ -1,22 +1,33 @@
 # tavro_library(NAME DEPS...): one static library per src/ folder, built from every
-# .cpp in it; its public include root is src/, so headers are included as
-# "folder/file.h". DEPS must be libraries of lower layers only.
+# .cpp in it (an INTERFACE library while the folder has none). Headers are included as
+# "folder/file.h". Each library's include root holds only its own folder (a link to it under
+# the build tree), so a library, and whatever links it, reaches the headers of itself and of
+# the libraries it links, and no others: an include that points up or sideways does not
+# compile. DEPS must be libraries of lower layers only (tests/include_graph checks the
+# sources against the same rule).
 function(tavro_library name)
+  set(root ${PROJECT_BINARY_DIR}/include/${name})
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${name} SYMBOLIC)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)  # a layer not built yet
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(${name} INTERFACE ${root})
     target_link_libraries(${name} INTERFACE ${ARGN})
     return()
   endif()
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_include_directories(${name} PUBLIC ${root})
   target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()
 
-# tavro_tests(NAME LIBS...): one GoogleTest binary from every .cpp in the folder.
+# tavro_tests(NAME LIBS...): one GoogleTest binary from every .cpp in the folder (none while
+# the folder has no test yet).
 function(tavro_tests name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)

@@ -59,6 +59,8 @@ constexpr shell::Profile kProfile{
     .programName = "fuzz",
     .productName = "FUZZ",
     .exeName = "FUZZ.EXE",
+    .bannerTitle = "FUZZ",
+    .hotkeyLetter = 'Z',
     .display = {},
     .heldShiftRule = shell::HeldShiftRule::refuseWithBeep,
     .shiftedKeys = {0, 0, 0},

@@ -14,6 +14,8 @@ inline constexpr shell::Profile kTavpProfile{
     .programName = "tavp",
     .productName = "TAVRO-P",
     .exeName = "TAVP.EXE",
+    .bannerTitle = "TAVRO-P  PROGRAMMER'S  CALCULATOR",
+    .hotkeyLetter = 'P',
     .display = shell::kProgrammerDisplay,
     .heldShiftRule = shell::HeldShiftRule::refuseWithBeep,
     .shiftedKeys = {0x0D2B, 0x0625, 0},  // "+" and "%"

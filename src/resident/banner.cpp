@@ -2,18 +2,13 @@
 
 #include <string_view>
 
+#include "resident/options.h"
+
 namespace resident {
 namespace {
 
 constexpr int kWidth = 40;
 constexpr char kShade = static_cast<char>(176);
-
-constexpr ProgramTexts kProgrammerTexts{"TAVRO-P  PROGRAMMER'S  CALCULATOR", 'P',
-                                        "TAVRO-P already installed.", "Could not load TAVP.EXE"};
-constexpr ProgramTexts kFinancialTexts{"TAVRO-F FINANCIAL CALCULATOR", 'F',
-                                       "TAVRO-F already installed.", "Could not load TAVF.EXE"};
-constexpr ProgramTexts kScientificTexts{"TAVRO-S SCIENTIFIC CALCULATOR", 'S',
-                                        "TAVRO-S already installed.", "Could not load TAVS.EXE"};
 
 // A border line: the text with one blank on each side, centred in a run of shade characters.
 std::string borderLine(std::string_view text) {
@@ -44,22 +39,22 @@ std::string hotkeyText(char letter, uint8_t hotkeyMask) {
 
 }  // namespace
 
-const ProgramTexts& textsOf(Program program) {
-  switch (program) {
-    case Program::programmer:
-      return kProgrammerTexts;
-    case Program::financial:
-      return kFinancialTexts;
-    case Program::scientific:
-      return kScientificTexts;
-  }
-  return kProgrammerTexts;
+std::string banner(const shell::Profile& profile, uint8_t hotkeyMask) {
+  return borderLine(profile.bannerTitle) + innerLine("") +
+         innerLine(std::string("Version ") + kVersion) + innerLine("") +
+         borderLine(hotkeyText(profile.hotkeyLetter, hotkeyMask));
 }
 
-std::string banner(Program program, uint8_t hotkeyMask) {
-  const ProgramTexts& texts = textsOf(program);
-  return borderLine(texts.title) + innerLine("") + innerLine("Version 3.00") + innerLine("") +
-         borderLine(hotkeyText(texts.hotkeyLetter, hotkeyMask));
+std::string installedText(const shell::Profile& profile) {
+  return std::string(profile.productName) + " already installed.";
+}
+
+std::string loadFailedText(const shell::Profile& profile) {
+  return std::string("Could not load ") + profile.exeName;
+}
+
+std::string versionText(const shell::Profile& profile) {
+  return std::string(profile.productName) + " " + kVersion;
 }
 
 }  // namespace resident

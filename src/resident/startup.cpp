@@ -42,23 +42,22 @@ void printText(platform::Machine& machine, std::string_view text) {
   }
 }
 
-int startUp(shell::Shell& shell, Program program, const Settings& settings,
-            const StartupCalls& calls) {
-  printText(shell.machine, "\r\n" + withCrLf(banner(program, settings.hotkeyMask)) + "\r\n");
+int startUp(shell::Shell& shell, const Settings& settings, const StartupCalls& calls) {
+  const shell::Profile& profile = shell.profile;
+  printText(shell.machine, "\r\n" + withCrLf(banner(profile, settings.hotkeyMask)) + "\r\n");
   setExportText(shell, "0.00");
-  const ProgramTexts& texts = textsOf(program);
   if (!settings.popupMode || !calls.installResident) {
     if (settings.popupMode) printText(shell.machine, kNotResidentText);
     calls.runSession();
     return 0;
   }
   if (copyIsResident(shell)) {
-    printText(shell.machine, std::string(texts.installedText) + "\r\n");
+    printText(shell.machine, installedText(profile) + "\r\n");
     return 0;
   }
   const int status = calls.installResident();
   if (status >= 0) return status;
-  printText(shell.machine, std::string(texts.loadFailedText) + "\r\n");
+  printText(shell.machine, loadFailedText(profile) + "\r\n");
   return 1;
 }
 

@@ -29,7 +29,7 @@ struct StartupCalls {
 // Prints text (CP437) through DOS character output.
 void printText(platform::Machine& machine, std::string_view text);
 
-int startUp(shell::Shell& shell, Program program, const Settings& settings,
-            const StartupCalls& calls);
+// The program's identity (banner, messages, check word) is the shell's profile.
+int startUp(shell::Shell& shell, const Settings& settings, const StartupCalls& calls);
 
 }  // namespace resident

@@ -58,10 +58,13 @@ enum class HeldShiftRule {
 };
 
 struct Profile {
-  // Identity.
-  const char* programName;  // "tavp"
+  // Identity: the names and texts of the program, here and nowhere else. Start-up's
+  // messages and the version text follow from productName and exeName.
+  const char* programName;  // "tavp": the command, in messages and the socket's variable
   const char* productName;  // "TAVRO-P"
   const char* exeName;      // "TAVP.EXE"
+  const char* bannerTitle;  // "TAVRO-P  PROGRAMMER'S  CALCULATOR"
+  char hotkeyLetter;        // 'P', in the banner and the usage text
 
   // Display line.
   DisplayField display;
@@ -93,7 +96,7 @@ struct Profile {
   int programSteps;
 
   // Start-up and residence.
-  uint8_t hotkeyScan;  // scan code of the hotkey letter
+  uint8_t hotkeyScan;  // scan code of hotkeyLetter
   uint16_t checkWord;  // installation check word asked through INT 16h
 };
 

@@ -5,17 +5,17 @@
 #include <string>
 
 #include "platform/pc.h"
-#include "programmer/profile.h"
 #include "resident/banner.h"
+#include "support/programs.h"
 
 namespace resident {
 namespace {
 
 struct StartupRig {
-  StartupRig() : pc(), shell(pc.machine, programmer::kTavpProfile, hooks) {
+  StartupRig() : pc(), shell(pc.machine, rig::kTavp.profile, hooks) {
     pc.dos.config.output = [this](std::string_view text) { printed += text; };
   }
-  int start(Settings settings) { return startUp(shell, Program::programmer, settings, calls); }
+  int start(Settings settings) { return startUp(shell, settings, calls); }
   // A resident copy answering the check word, hooked over the keyboard service.
   void residentCopyAnswers() {
     const platform::FarAddress previous = pc.machine.vector(0x16);
