@@ -25,13 +25,7 @@ constexpr std::chrono::milliseconds kBoundaryWait{250};
 void deliver(Residence& r, std::string_view bytes) {
   if (bytes.empty()) return;
   writeAll(r.options.outputFd, bytes);
-  r.app.pane.feed(bytes);
-}
-
-// What the pane made of the bytes that the terminal takes care of itself.
-void dropPaneEchoes(Residence& r) {
-  r.app.pane.clearReplies();
-  r.app.pane.takeBells();
+  r.shadow->feed(bytes);
 }
 
 // The screen modes the pop-up draws in: the terminal's defaults, autowrap and the margins
@@ -107,13 +101,14 @@ void startPassThrough(Residence& r) {
   VtermPane& pane = r.app.pane;
   const std::optional<CursorPosition> cursor =
       queryCursorPosition(r.options.inputFd, r.options.outputFd, kCursorQueryMs, r.earlyInput);
-  if (!cursor) {
+  if (cursor) {
+    pane.feed("\x1b[" + std::to_string(cursor->row + 1) + ";" + std::to_string(cursor->col + 1) +
+              "H");
+    pane.setUnknownRows(cursor->row + (cursor->col > 0 ? 1 : 0));
+  } else {
     pane.setUnknownRows(pane.grid().rows());
-    return;
   }
-  pane.feed("\x1b[" + std::to_string(cursor->row + 1) + ";" + std::to_string(cursor->col + 1) +
-            "H");
-  pane.setUnknownRows(cursor->row + (cursor->col > 0 ? 1 : 0));
+  r.shadow = std::make_unique<ShadowFeeder>(pane);
 }
 
 size_t passOutputThrough(Residence& r, size_t maxBytes) {
@@ -141,7 +136,6 @@ size_t passOutputThrough(Residence& r, size_t maxBytes) {
     deliver(r, {buffer, r.held});
     r.held = 0;
   }
-  dropPaneEchoes(r);
   r.modesShown = r.app.modes.modes;
   return total;
 }
@@ -149,10 +143,16 @@ size_t passOutputThrough(Residence& r, size_t maxBytes) {
 void drainOutput(Residence& r) {
   while (passOutputThrough(r, kHeldCapacity) > 0) {
   }
+  r.shadow->sync();
+}
+
+void syncShadow(Residence& r) {
+  if (r.shadow) r.shadow->sync();
 }
 
 bool beginPassThroughPopup(Residence& r) {
   waitForSequenceBoundary(r);
+  r.shadow->sync();
   const CellGrid& grid = r.app.pane.grid();
   const std::optional<MachineWindow> window = machineWindow(grid);
   if (!window || r.renderer.rows < kMachineRows || r.renderer.cols < kMachineCols) {

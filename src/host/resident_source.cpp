@@ -249,6 +249,7 @@ void ResidentSource::onResize() {
   if (!terminalSize(r_.options.outputFd, size)) return;
   resizeGridRenderer(r_.renderer, size.rows, size.columns);
   if (!r_.options.redraw) {
+    syncShadow(r_);
     // The terminal keeps its own reflowed screen; a resize resets its scroll region.
     r_.output.modes.scrollTop = r_.output.modes.scrollBottom = 0;
     r_.renderer.redrawPending = false;
