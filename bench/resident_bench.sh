@@ -192,6 +192,9 @@ def first_prompt_ms(argv):
         if not select.select([fd], [], [], 5.0)[0]:
             break
         seen += os.read(fd, 65536)
+        if b"\x1b[6n" in seen:  # where the cursor is, as a terminal answers it
+            os.write(fd, b"\x1b[1;1R")
+            seen = seen.replace(b"\x1b[6n", b"")
     took = (time.monotonic() - start) * 1000
     os.kill(pid, signal.SIGHUP)
     os.waitpid(pid, 0)

@@ -70,6 +70,8 @@ struct Residence {
   // shadow never saw written: leaving that screen gives them back as they were.
   bool popupOnAlternate = false;
   std::string earlyInput;  // keys typed while the terminal was asked where its cursor is
+  // The terminal did not answer in time: its answer, when it comes late, is not the child's.
+  bool cursorAnswerLate = false;
   // Feeds the pane behind the pass-through; the pane is the main thread's only after sync().
   std::unique_ptr<ShadowFeeder> shadow;
 };

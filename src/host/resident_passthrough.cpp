@@ -16,6 +16,7 @@ namespace {
 
 constexpr size_t kReadChunk = 64 * 1024;
 constexpr int kCursorQueryMs = 300;
+constexpr int kDrainReads = 256;  // 16 MB at most after the child ended
 // The alternate screen without saving the cursor (the child's saved cursor stays its own).
 constexpr std::string_view kAlternateOn = "\x1b[?1047h";
 constexpr std::string_view kAlternateOff = "\x1b[?1047l";
@@ -107,6 +108,7 @@ void startPassThrough(Residence& r) {
     pane.setUnknownRows(cursor->row + (cursor->col > 0 ? 1 : 0));
   } else {
     pane.setUnknownRows(pane.grid().rows());
+    r.cursorAnswerLate = true;
   }
   r.shadow = std::make_unique<ShadowFeeder>(pane);
 }
@@ -141,7 +143,8 @@ size_t passOutputThrough(Residence& r, size_t maxBytes) {
 }
 
 void drainOutput(Residence& r) {
-  while (passOutputThrough(r, kHeldCapacity) > 0) {
+  // What the child left; a process of its own still writing is not waited out.
+  for (int i = 0; i < kDrainReads && passOutputThrough(r, kHeldCapacity) > 0; ++i) {
   }
   r.shadow->sync();
 }

@@ -35,7 +35,7 @@ void startPassThrough(Residence& r);
 // Reads what the child wrote, up to about maxBytes, to the terminal and the pane; the bytes
 // read.
 size_t passOutputThrough(Residence& r, size_t maxBytes);
-// Reads until nothing more is there (the child has ended).
+// Reads until nothing more is there, 16 MB at most (the child has ended).
 void drainOutput(Residence& r);
 // Waits until the pane has had every byte given to the terminal (before it is read).
 void syncShadow(Residence& r);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "host/cursor_query.h"
 #include "host/resident_frames.h"
 #include "host/resident_passthrough.h"
 #include "host/resident_popup.h"
@@ -158,6 +159,10 @@ bool ResidentSource::deliverDecoded(platform::Pc& pc, const DecodedInput& decode
       platform::deliverScanCodes(pc, decoded.scanCodes.view());
     }
     return true;
+  }
+  if (r_.cursorAnswerLate && isCursorReport(bytes)) {
+    r_.cursorAnswerLate = false;  // the start-up's question, answered late
+    return false;
   }
   if (!complete || decoded.isMouse) {
     r_.app.typed.typed(bytes, 0);

@@ -349,5 +349,18 @@ TEST(PassThrough, APopupDuringAFloodLosesNoByteAndSplitsNoSequence) {
   std::remove(path.c_str());
 }
 
+// A terminal that answers where its cursor is only after tavp stopped waiting: the answer is
+// not typed into the child.
+TEST(PassThrough, ALateCursorAnswerIsNotTheChilds) {
+  RawTerminal t({kTavp, "--", "/bin/sh", "-c", "echo started; read x; echo \"got:[$x]\""});
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.readUntil("started"));
+  ASSERT_NE(t.received.find("\x1b[6n"), std::string::npos) << "the terminal was asked";
+  t.type("\x1b[5;1Rabc\r");
+  ASSERT_TRUE(t.readUntil("got:["));
+  EXPECT_TRUE(t.readUntil("got:[abc]"));
+  EXPECT_EQ(t.finish(), 0);
+}
+
 }  // namespace
 }  // namespace host
