@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <string>
 
+#include "host/cursor_query.h"
 #include "host/resident_frames.h"
+#include "host/resident_passthrough.h"
 #include "host/resident_popup.h"
 #include "platform/bios_data_area.h"
 #include "platform/pc_devices.h"
@@ -51,6 +53,7 @@ ResidentSource::ResidentSource(Residence& residence)
     : r_(residence), core_(coreOptions(residence.options)) {
   processFd_ = openProcessDescriptor(r_.app.process.pid());
   core_.addInput(r_.raw.pendingInput());
+  core_.addInput(r_.earlyInput);
 }
 
 ResidentSource::~ResidentSource() {
@@ -157,6 +160,10 @@ bool ResidentSource::deliverDecoded(platform::Pc& pc, const DecodedInput& decode
     }
     return true;
   }
+  if (r_.cursorAnswerLate && isCursorReport(bytes)) {
+    r_.cursorAnswerLate = false;  // the start-up's question, answered late
+    return false;
+  }
   if (!complete || decoded.isMouse) {
     r_.app.typed.typed(bytes, 0);
     std::string ready;
@@ -223,6 +230,11 @@ void ResidentSource::waitAndRead(int timeoutMs) {
 }
 
 void ResidentSource::readOutput() {
+  if (!r_.options.redraw) {
+    passOutputThrough(r_, kPumpBytes);
+    if (r_.app.outputEnded && processFd_ < 0) noticeExit();
+    return;
+  }
   pumpHostedOutput(r_.app, kPumpBytes);
   if (r_.app.pane.takeBells() > 0) ringGridBell(r_.renderer);
   if (r_.app.modes.modes != r_.modesShown) {
@@ -241,6 +253,13 @@ void ResidentSource::onResize() {
   TerminalSize size;
   if (!terminalSize(r_.options.outputFd, size)) return;
   resizeGridRenderer(r_.renderer, size.rows, size.columns);
+  if (!r_.options.redraw) {
+    syncShadow(r_);
+    // The terminal keeps its own reflowed screen; a resize resets its scroll region.
+    r_.output.modes.scrollTop = r_.output.modes.scrollBottom = 0;
+    r_.renderer.redrawPending = false;
+    if (r_.popup) adoptShownGrid(r_.renderer, r_.app.pane.grid());
+  }
   if (r_.popup) {
     r_.resizeAfterPopup = size;
     return;
