@@ -22,9 +22,10 @@ namespace host {
 struct RawTerminalOptions {
   bool alternateScreen = true;
   bool keypadApplicationMode = true;
-  bool kittyKeyboard = true;  // ask for it; used only when the terminal answers the query
-  bool mouse = false;         // SGR mouse reports of button presses and releases
-  int queryTimeoutMs = 500;   // how long to wait for the terminal's answers
+  bool kittyKeyboard = true;      // ask for it; used only when the terminal answers the query
+  bool mouse = false;             // SGR mouse reports of button presses and releases
+  bool resetPenAndCursor = true;  // the restore also resets the pen and shows the cursor
+  int queryTimeoutMs = 500;       // how long to wait for the terminal's answers
 };
 
 // The kitty keyboard flags asked for: disambiguate (1), report event types (2), report all

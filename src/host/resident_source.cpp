@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/resident_frames.h"
+#include "host/resident_passthrough.h"
 #include "host/resident_popup.h"
 #include "platform/bios_data_area.h"
 #include "platform/pc_devices.h"
@@ -51,6 +52,7 @@ ResidentSource::ResidentSource(Residence& residence)
     : r_(residence), core_(coreOptions(residence.options)) {
   processFd_ = openProcessDescriptor(r_.app.process.pid());
   core_.addInput(r_.raw.pendingInput());
+  core_.addInput(r_.earlyInput);
 }
 
 ResidentSource::~ResidentSource() {
@@ -223,6 +225,11 @@ void ResidentSource::waitAndRead(int timeoutMs) {
 }
 
 void ResidentSource::readOutput() {
+  if (!r_.options.redraw) {
+    passOutputThrough(r_, kPumpBytes);
+    if (r_.app.outputEnded && processFd_ < 0) noticeExit();
+    return;
+  }
   pumpHostedOutput(r_.app, kPumpBytes);
   if (r_.app.pane.takeBells() > 0) ringGridBell(r_.renderer);
   if (r_.app.modes.modes != r_.modesShown) {
@@ -241,6 +248,12 @@ void ResidentSource::onResize() {
   TerminalSize size;
   if (!terminalSize(r_.options.outputFd, size)) return;
   resizeGridRenderer(r_.renderer, size.rows, size.columns);
+  if (!r_.options.redraw) {
+    // The terminal keeps its own reflowed screen; a resize resets its scroll region.
+    r_.output.modes.scrollTop = r_.output.modes.scrollBottom = 0;
+    r_.renderer.redrawPending = false;
+    if (r_.popup) adoptShownGrid(r_.renderer, r_.app.pane.grid());
+  }
   if (r_.popup) {
     r_.resizeAfterPopup = size;
     return;
