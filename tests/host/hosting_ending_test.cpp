@@ -1,0 +1,212 @@
+// How tavp ends, driven on a real pseudo-terminal that plays the user's terminal: an ending
+// signal in any wait of the calculator (its error box waiting for an answer, a keystroke
+// program running), the user's terminal going away without a hang-up signal, and the hosted
+// application ending while the calculator is up. Each end leaves the terminal as it was, the
+// application hung up and the installation socket's directory removed.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/pty_session.h"
+
+namespace host {
+namespace {
+
+using test::PtySession;
+
+const std::string kTavp = std::string(TAVRO_BINARY_DIR) + "/src/apps/tavp";
+
+constexpr const char* kAltShiftP = "\x1bP";
+constexpr const char* kF3 = "\x1bOR";
+constexpr const char* kEsc = "\x1b";
+constexpr auto kGuard = std::chrono::seconds(20);
+
+// The hosted application of these tests: says where its resident copy's socket lies and which
+// process it is, then waits.
+constexpr const char* kWaitingApp = "echo \"dir:$(dirname \"$TAVRO_TAVP_SOCKET\") pid:$$\"; read x";
+
+// The calculator's waits that never end by themselves, and the keys that bring each about.
+struct CalculatorWait {
+  const char* name;
+  std::vector<std::string> keys;  // typed on the Face, one at a time
+  const char* shown;              // nullptr: the calculator is busy instead (a program runs)
+};
+
+// Printing on without a printer (TAV_PRINTER unset), then a number entered: the printer's
+// error box waits for Retry or Abort.
+const CalculatorWait kErrorBox{"the printer's error box", {kF3, "J", "\r"}, "Retry or"};
+// LBL A, GTO A entered as a program and run with GSB A: the program loops for ever.
+const CalculatorWait kRunningProgram{
+    "a program running", {"c", "a", "c", "w", "1", "w", "1", "c", "a", "q", "1"}, nullptr};
+
+std::string screenDump(const VtermPane& pane) {
+  std::string dump;
+  for (int row = 0; row < pane.grid().rows(); ++row) dump += "|" + pane.rowText(row) + "\n";
+  return dump;
+}
+
+// The text after `label` up to the next space on the first screen row that holds it.
+std::string fieldOnScreen(const VtermPane& pane, const std::string& label) {
+  for (int row = 0; row < pane.grid().rows(); ++row) {
+    const std::string text = pane.rowText(row);
+    const size_t at = text.find(label);
+    if (at == std::string::npos) continue;
+    const size_t start = at + label.size();
+    return text.substr(start, text.find(' ', start) - start);
+  }
+  return {};
+}
+
+bool pathExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// True once the process is gone (reaped by its parent), within the guard.
+bool processGone(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + kGuard;
+  while (::kill(pid, 0) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// The processor time the process has used, in clock ticks.
+long cpuTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string field;
+  long ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i)
+    if (i == 14 || i == 15) ticks += std::stol(field);  // utime, stime
+  return ticks;
+}
+
+bool cookedAndEchoing(const termios& t) {
+  return (t.c_lflag & ICANON) != 0 && (t.c_lflag & ECHO) != 0 && (t.c_lflag & ISIG) != 0;
+}
+
+class Ending : public ::testing::Test {
+ protected:
+  void start(std::vector<std::string> args, std::vector<std::string> environment = {}) {
+    session = std::make_unique<PtySession>(PtySize{30, 100});
+    args.insert(args.begin(), kTavp);
+    environment.push_back("TERM=xterm-256color");
+    environment.push_back("TAV_PRINTER=");
+    ASSERT_EQ(session->start(args, environment), PtyError::none);
+  }
+  void startResident() {
+    start({"--", "/bin/sh", "-c", kWaitingApp});
+    ASSERT_TRUE(see("pid:"));
+    directory = fieldOnScreen(session->pane, "dir:");
+    child = std::atoi(fieldOnScreen(session->pane, "pid:").c_str());
+    ASSERT_TRUE(pathExists(directory)) << directory;
+    ASSERT_GT(child, 0);
+  }
+  bool see(const std::string& text) {
+    const bool seen = session->waitForText(text);
+    if (!seen) ADD_FAILURE() << "no \"" << text << "\" on\n" << screenDump(session->pane);
+    return seen;
+  }
+  // Types the keys one at a time, each after the one before has been taken, then waits for
+  // the text.
+  bool bringAbout(const CalculatorWait& wait) {
+    for (const std::string& key : wait.keys) {
+      session->process.writeInput(key);
+      session->waitUntil([] { return false; }, std::chrono::milliseconds(30));
+    }
+    if (wait.shown != nullptr) return see(wait.shown);
+    // Waiting for keys takes no processor time; a quarter of a second of it is a program
+    // running.
+    const pid_t tavp = session->process.pid();
+    const long before = cpuTicks(tavp);
+    const long quarter = ::sysconf(_SC_CLK_TCK) / 4;
+    const bool busy = session->waitUntil([&] { return cpuTicks(tavp) - before >= quarter; });
+    if (!busy) ADD_FAILURE() << "no program runs on\n" << screenDump(session->pane);
+    return busy;
+  }
+  // The exit status once tavp has ended by itself within the guard; -1 (and killed) otherwise.
+  int endStatus() {
+    const auto exited = [&] { return session->process.exitStatus().has_value(); };
+    const auto deadline = std::chrono::steady_clock::now() + kGuard;
+    while (!exited() && std::chrono::steady_clock::now() < deadline) {
+      // The output ends as tavp closes the terminal, a moment before it can be reaped.
+      if (!session->waitUntil(exited)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (exited()) {
+      // What it wrote last is there to be read now (up to the hang-up, when nobody else holds
+      // the terminal).
+      session->waitUntil([] { return false; }, std::chrono::milliseconds(300));
+      return *session->process.exitStatus();
+    }
+    ::kill(session->process.pid(), SIGKILL);
+    session->process.waitForExit();
+    return -1;
+  }
+  // After the end: the terminal as it was, the application gone, the directory removed.
+  void expectEndedInOrder(const std::string& id) {
+    termios settings{};
+    ASSERT_EQ(::tcgetattr(session->process.masterFd(), &settings), 0) << id;
+    EXPECT_TRUE(cookedAndEchoing(settings)) << id;
+    EXPECT_FALSE(session->screenContains("F1 for Help")) << id << "\n" << screenDump(session->pane);
+    EXPECT_TRUE(session->screenContains("dir:")) << id << ": the application's screen is back";
+    EXPECT_TRUE(processGone(child)) << id << ": the application was hung up";
+    EXPECT_FALSE(pathExists(directory)) << id << ": the socket's directory is removed";
+  }
+
+  std::unique_ptr<PtySession> session;
+  std::string directory;
+  pid_t child = 0;
+};
+
+struct SignalCase {
+  const char* id;
+  CalculatorWait wait;
+  std::vector<int> signals;  // sent together; the status names one of them
+};
+
+TEST_F(Ending, AnEndingSignalInAWaitOfTheCalculatorEndsResidenceInOrder) {
+  const SignalCase cases[] = {
+      {"end-1", kErrorBox, {SIGTERM}},
+      {"end-2", kErrorBox, {SIGHUP}},
+      {"end-3", kErrorBox, {SIGINT}},
+      {"end-4", kRunningProgram, {SIGTERM}},
+      {"end-5", kRunningProgram, {SIGHUP}},
+      {"end-6", kErrorBox, {SIGTERM, SIGHUP}},
+      {"end-7", kRunningProgram, {SIGHUP, SIGTERM, SIGINT}},
+  };
+  for (const SignalCase& c : cases) {
+    const std::string id = std::string(c.id) + " during " + c.wait.name;
+    startResident();
+    session->process.writeInput(kAltShiftP);
+    ASSERT_TRUE(see("F1 for Help")) << id;
+    ASSERT_TRUE(bringAbout(c.wait)) << id;
+    for (const int s : c.signals) ::kill(session->process.pid(), s);
+    const int status = endStatus();
+    EXPECT_NE(std::find(c.signals.begin(), c.signals.end(), status - 128), c.signals.end())
+        << id << ": status " << status;
+    expectEndedInOrder(id);
+  }
+}
+
+}  // namespace
+}  // namespace host
