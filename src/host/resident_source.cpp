@@ -105,7 +105,6 @@ bool ResidentSource::waitForInput(platform::Pc& pc) {
     }
     if (deliverInput(pc)) return true;
     if (applicationGone()) return false;
-    if (r_.popup && r_.app.endStatus) return false;
     drawFrame(r_, true);
     waitAndRead(timeoutMs());
   }

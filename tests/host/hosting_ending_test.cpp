@@ -37,9 +37,10 @@ constexpr const char* kF3 = "\x1bOR";
 constexpr const char* kEsc = "\x1b";
 constexpr auto kGuard = std::chrono::seconds(20);
 
-// The hosted application of these tests: says where its resident copy's socket lies and which
+// The hosted application of these tests says where its resident copy's socket lies and which
 // process it is, then waits.
-constexpr const char* kWaitingApp = "echo \"dir:$(dirname \"$TAVRO_TAVP_SOCKET\") pid:$$\"; read x";
+constexpr const char* kSaysWhereItIs = "echo \"dir:$(dirname \"$TAVRO_TAVP_SOCKET\") pid:$$\"";
+const std::string kWaitingApp = std::string(kSaysWhereItIs) + "; read x";
 
 // The calculator's waits that never end by themselves, and the keys that bring each about.
 struct CalculatorWait {
@@ -101,6 +102,17 @@ long cpuTicks(pid_t pid) {
   return ticks;
 }
 
+// What waits in the terminal's input for a reader at its other side, lines finished or not.
+std::string bytesWaitingFor(int fd) {
+  termios t{};
+  ::tcgetattr(fd, &t);
+  t.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  ::tcsetattr(fd, TCSANOW, &t);
+  char bytes[256];
+  const ssize_t n = ::read(fd, bytes, sizeof bytes);
+  return n > 0 ? std::string(bytes, static_cast<size_t>(n)) : std::string();
+}
+
 bool cookedAndEchoing(const termios& t) {
   return (t.c_lflag & ICANON) != 0 && (t.c_lflag & ECHO) != 0 && (t.c_lflag & ISIG) != 0;
 }
@@ -114,13 +126,17 @@ class Ending : public ::testing::Test {
     environment.push_back("TAV_PRINTER=");
     ASSERT_EQ(session->start(args, environment), PtyError::none);
   }
-  void startResident() {
-    start({"--", "/bin/sh", "-c", kWaitingApp});
+  void startResident(const std::string& script = kWaitingApp) {
+    start({"--", "/bin/sh", "-c", script});
     ASSERT_TRUE(see("pid:"));
     directory = fieldOnScreen(session->pane, "dir:");
     child = std::atoi(fieldOnScreen(session->pane, "pid:").c_str());
     ASSERT_TRUE(pathExists(directory)) << directory;
     ASSERT_GT(child, 0);
+  }
+  bool popUp() {
+    session->process.writeInput(kAltShiftP);
+    return see("F1 for Help");
   }
   bool see(const std::string& text) {
     const bool seen = session->waitForText(text);
@@ -162,12 +178,16 @@ class Ending : public ::testing::Test {
     session->process.waitForExit();
     return -1;
   }
-  // After the end: the terminal as it was, the application gone, the directory removed.
-  void expectEndedInOrder(const std::string& id) {
+  // After the end: the terminal's modes and its screen as they were before the calculator.
+  void expectTerminalBack(const std::string& id) {
     termios settings{};
     ASSERT_EQ(::tcgetattr(session->process.masterFd(), &settings), 0) << id;
     EXPECT_TRUE(cookedAndEchoing(settings)) << id;
+    EXPECT_FALSE(session->pane.grid().alternateScreen()) << id;
     EXPECT_FALSE(session->screenContains("F1 for Help")) << id << "\n" << screenDump(session->pane);
+  }
+  // And of residence: the application hung up, the socket's directory removed.
+  void expectResidenceGone(const std::string& id) {
     EXPECT_TRUE(session->screenContains("dir:")) << id << ": the application's screen is back";
     EXPECT_TRUE(processGone(child)) << id << ": the application was hung up";
     EXPECT_FALSE(pathExists(directory)) << id << ": the socket's directory is removed";
@@ -197,15 +217,85 @@ TEST_F(Ending, AnEndingSignalInAWaitOfTheCalculatorEndsResidenceInOrder) {
   for (const SignalCase& c : cases) {
     const std::string id = std::string(c.id) + " during " + c.wait.name;
     startResident();
-    session->process.writeInput(kAltShiftP);
-    ASSERT_TRUE(see("F1 for Help")) << id;
+    ASSERT_TRUE(popUp()) << id;
     ASSERT_TRUE(bringAbout(c.wait)) << id;
     for (const int s : c.signals) ::kill(session->process.pid(), s);
     const int status = endStatus();
     EXPECT_NE(std::find(c.signals.begin(), c.signals.end(), status - 128), c.signals.end())
         << id << ": status " << status;
-    expectEndedInOrder(id);
+    expectTerminalBack(id);
+    expectResidenceGone(id);
   }
+}
+
+TEST_F(Ending, OnceAnEndingSignalInAWaitOfTheCalculatorEndsItWithTheTerminalBack) {
+  const SignalCase cases[] = {
+      {"once-1", kErrorBox, {SIGTERM}},
+      {"once-2", kRunningProgram, {SIGINT}},
+      {"once-3", kRunningProgram, {SIGHUP}},
+  };
+  for (const SignalCase& c : cases) {
+    const std::string id = std::string(c.id) + " during " + c.wait.name;
+    start({"/NOPOP"});
+    ASSERT_TRUE(see("F1 for Help")) << id;
+    ASSERT_TRUE(bringAbout(c.wait)) << id;
+    ::kill(session->process.pid(), c.signals.front());
+    EXPECT_EQ(endStatus(), 128 + c.signals.front()) << id;
+    expectTerminalBack(id);
+  }
+}
+
+// The application ends while the calculator is up: the calculator takes the keys typed after
+// that and says why it will not go back, until the user leaves it with Esc or OFF; then tavp
+// ends with the application's status, and nothing typed for the calculator is left for the
+// shell tavp was started from.
+TEST_F(Ending, TheApplicationEndingDuringThePopupLeavesTheCalculatorUpUntilTheUserLeaves) {
+  struct Case {
+    const char* id;
+    const char* leave;
+  };
+  const Case cases[] = {{"gone-1 left with Esc", kEsc}, {"gone-2 left with OFF", "z"}};
+  for (const Case& c : cases) {
+    startResident(std::string("trap 'exit 7' USR1; ") + kSaysWhereItIs +
+                  "; while :; do sleep 0.1; done");
+    // The terminal's other side as the shell tavp was started from holds it.
+    const int shell =
+        ::open(::ptsname(session->process.masterFd()), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(shell, 0) << c.id;
+    ASSERT_TRUE(popUp()) << c.id;
+    ::kill(child, SIGUSR1);
+    ASSERT_TRUE(see("The application has ended")) << c.id;
+    for (const char* key : {"j", "k"}) {
+      session->process.writeInput(key);
+      session->waitUntil([] { return false; }, std::chrono::milliseconds(30));
+    }
+    EXPECT_TRUE(see("12      Hex")) << c.id << ": the keys reach the calculator";
+    session->process.writeInput(c.leave);
+    EXPECT_EQ(endStatus(), 7) << c.id;
+    expectTerminalBack(c.id);
+    expectResidenceGone(c.id);
+    EXPECT_EQ(bytesWaitingFor(shell), "") << c.id << ": nothing is left for the shell";
+    ::close(shell);
+  }
+}
+
+TEST_F(Ending, TheSocketOfACopyThatNoLongerRunsIsNotTakenForALiveOne) {
+  startResident();
+  const std::string socket = directory + "/check.socket";
+  ::kill(session->process.pid(), SIGKILL);
+  EXPECT_EQ(endStatus(), 128 + SIGKILL);
+  ASSERT_TRUE(pathExists(socket)) << "a copy killed outright leaves its socket behind";
+
+  start({"--", "/bin/sh", "-c", "echo started; read x"}, {"TAVRO_TAVP_SOCKET=" + socket});
+  EXPECT_TRUE(see("started"));
+  EXPECT_FALSE(session->screenContains("already installed")) << screenDump(session->pane);
+  EXPECT_TRUE(popUp()) << "this copy is the resident one";
+  session->process.writeInput(kEsc);
+  session->waitUntil([&] { return !session->screenContains("F1 for Help"); });
+  session->process.writeInput("\r");
+  EXPECT_EQ(endStatus(), 0);
+  ::unlink(socket.c_str());
+  ::rmdir(directory.c_str());
 }
 
 }  // namespace
