@@ -12,10 +12,11 @@ namespace {
 
 // The order of trial: "/ALT-CTRL" before its prefix "/ALT".
 constexpr resident::Option kTavpOptions[] = {
-    resident::kNopopOption,    resident::kMonoOption,     resident::kMouseOption,
-    resident::kWordSizeOption, resident::kAltCtrlOption,  resident::kAltOption,
-    resident::kRadixOption,    resident::kTapeFileOption, resident::kBatchOption,
-    resident::kScreenOption,   resident::kHelpOption,     resident::kVersionOption,
+    resident::kNopopOption,   resident::kMonoOption,     resident::kMouseOption,
+    resident::kRedrawOption,  resident::kWordSizeOption, resident::kAltCtrlOption,
+    resident::kAltOption,     resident::kRadixOption,    resident::kTapeFileOption,
+    resident::kBatchOption,   resident::kScreenOption,   resident::kHelpOption,
+    resident::kVersionOption,
 };
 
 constexpr const char* kAbout =
@@ -25,8 +26,7 @@ constexpr const char* kAbout =
 constexpr const char* kKeys =
     "Keys: F1 help, F2 tape window, F3 printer, F4 tape file, F5 tape stamp,\n"
     "F6 load a program, F7 save a program, F8 ASCII table, F9 import a number from the\n"
-    "screen, F10 export the displayed number; Esc closes a window, then leaves.\n"
-    "The printer is the file named by TAV_PRINTER (appended to).\n";
+    "screen, F10 export the displayed number; Esc closes a window, then leaves.\n";
 
 programmer::Base baseOf(resident::Radix radix, programmer::Base unchanged) {
   switch (radix) {

@@ -40,6 +40,13 @@ bool findAnswer(const std::string& text, size_t& at, size_t& length, CursorPosit
 
 }  // namespace
 
+bool isCursorReport(std::string_view bytes) {
+  const std::string text(bytes);
+  size_t at = 0, length = 0;
+  CursorPosition position;
+  return findAnswer(text, at, length, position) && at == 0 && length == text.size();
+}
+
 std::optional<CursorPosition> queryCursorPosition(int inputFd, int outputFd, int timeoutMs,
                                                   std::string& otherInput) {
   if (writeAll(outputFd, "\x1b[6n") != 0) return std::nullopt;

@@ -9,6 +9,7 @@
 //   order.
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace host {
 
@@ -19,5 +20,8 @@ struct CursorPosition {
 
 std::optional<CursorPosition> queryCursorPosition(int inputFd, int outputFd, int timeoutMs,
                                                   std::string& otherInput);
+
+// Whether bytes are one whole answer (CSI row ; col R).
+bool isCursorReport(std::string_view bytes);
 
 }  // namespace host

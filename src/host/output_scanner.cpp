@@ -117,7 +117,9 @@ void escapeByte(OutputScanner& s, char c) {
     s.state = State::escapeIntermediate;
     return;
   }
-  if (u < 0x20) return;  // a control inside the sequence is carried out; the sequence goes on
+  // A control inside the sequence is carried out and the sequence goes on; DEL and bytes of
+  // 80h and above are ignored there.
+  if (u < 0x20 || u >= 0x7F) return;
   toGround(s);
 }
 
@@ -130,7 +132,7 @@ void intermediateByte(OutputScanner& s, char c) {
     return;
   }
   if (c == kCan || c == kSub) return toGround(s);
-  if (u < 0x20) return;
+  if (u < 0x20 || u >= 0x7F) return;
   if (s.designator == '(') s.modes.g0 = c;
   if (s.designator == ')') s.modes.g1 = c;
   toGround(s);

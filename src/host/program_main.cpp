@@ -1,6 +1,8 @@
 #include "host/program_main.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "host/batch_runner.h"
@@ -82,21 +84,53 @@ int runProgram(const Program& program, const resident::Settings& settings) {
   });
 }
 
+// The usage text: the option table's lines, the program's keys, then what every program
+// shares: residence and the hotkey, and the environment it reads and sets.
+std::string usage(const Program& program) {
+  const shell::Profile& p = program.profile;
+  const std::string name = p.programName;
+  const std::string letter(1, p.hotkeyLetter);
+  std::string tail = program.keys;
+  tail += "\nWithout /NOPOP and /BATCH " + name +
+          " stays resident: it runs the command after \"--\" (without one,\n"
+          "the shell named by SHELL) in this terminal, and Alt+Shift+" +
+          letter + " pops the calculator up over it\n(Alt+" + letter + " with /ALT, Alt+Ctrl+" +
+          letter + " with /ALT-CTRL); it ends when the command ends.\n";
+  const std::string socket = installSocketVariable(name);
+  const auto variable = [&](std::string variableName, const std::string& text) {
+    variableName.resize(socket.size() + 2, ' ');
+    return "  " + variableName + text + "\n";
+  };
+  tail += "\nEnvironment:\n" +
+          variable("TAV_PRINTER", "the printer: the file printed lines are appended to") +
+          variable("SHELL", "the command hosted when none follows \"--\"") +
+          variable(socket, "set for the hosted command: where a " + name + " started there") +
+          variable("", "finds the resident copy (and says it is already installed)");
+  return resident::usageText(p, program.options, program.about, tail);
+}
+
+// --help and --version: the text on standard output; status 1 when it cannot be written.
+int printInfo(const shell::Profile& profile, const std::string& text) {
+  const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+  if (written) return 0;
+  std::fprintf(stderr, "%s: cannot write to standard output: %s\n", profile.programName,
+               std::strerror(errno));
+  return 1;
+}
+
 }  // namespace
 
 int programMain(const Program& program, std::span<const std::string> args) {
+  const shell::Profile& profile = program.profile;
   const resident::ParsedOptions parsed = resident::parseOptions(program.options, args);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "%s: %s; try '%s --help'\n", profile.programName, parsed.error.c_str(),
+                 profile.programName);
+    return 2;
+  }
   const resident::Settings& settings = parsed.settings;
-  if (settings.help) {
-    std::fputs(
-        resident::usageText(program.profile, program.options, program.about, program.keys).c_str(),
-        stdout);
-    return 0;
-  }
-  if (settings.version) {
-    std::fputs((resident::versionText(program.profile) + "\n").c_str(), stdout);
-    return 0;
-  }
+  if (settings.help) return printInfo(profile, usage(program));
+  if (settings.version) return printInfo(profile, resident::versionText(profile) + "\n");
   return runProgram(program, settings);
 }
 

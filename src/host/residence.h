@@ -13,6 +13,7 @@
 //   terminal was given, and the first `held` bytes of passBuffer are the child's bytes not yet
 //   given to it (an unfinished sequence or UTF-8 character); popupModes are the screen modes
 //   the terminal was put in for the pop-up.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "host/raw_terminal.h"
 #include "host/resident_host.h"
 #include "host/screen_renderer.h"
+#include "host/shadow_feeder.h"
 #include "host/vterm_pane.h"
 #include "platform/pc.h"
 #include "resident/resident_kernel.h"
@@ -68,6 +70,10 @@ struct Residence {
   // shadow never saw written: leaving that screen gives them back as they were.
   bool popupOnAlternate = false;
   std::string earlyInput;  // keys typed while the terminal was asked where its cursor is
+  // The terminal did not answer in time: its answer, when it comes late, is not the child's.
+  bool cursorAnswerLate = false;
+  // Feeds the pane behind the pass-through; the pane is the main thread's only after sync().
+  std::unique_ptr<ShadowFeeder> shadow;
 };
 
 }  // namespace host

@@ -163,6 +163,7 @@ std::function<int()> residentInstaller(platform::Pc& pc, shell::Shell& shell,
     options.programName = programName;
     options.command = settings.command;
     options.mouse = settings.mouse;
+    options.redraw = settings.redraw;
     const int status = runResident(pc, kernel, params, options);
     shell.residentKernel = nullptr;
     return status;

@@ -16,6 +16,7 @@ namespace {
 
 constexpr size_t kReadChunk = 64 * 1024;
 constexpr int kCursorQueryMs = 300;
+constexpr int kDrainReads = 256;  // 16 MB at most after the child ended
 // The alternate screen without saving the cursor (the child's saved cursor stays its own).
 constexpr std::string_view kAlternateOn = "\x1b[?1047h";
 constexpr std::string_view kAlternateOff = "\x1b[?1047l";
@@ -25,13 +26,7 @@ constexpr std::chrono::milliseconds kBoundaryWait{250};
 void deliver(Residence& r, std::string_view bytes) {
   if (bytes.empty()) return;
   writeAll(r.options.outputFd, bytes);
-  r.app.pane.feed(bytes);
-}
-
-// What the pane made of the bytes that the terminal takes care of itself.
-void dropPaneEchoes(Residence& r) {
-  r.app.pane.clearReplies();
-  r.app.pane.takeBells();
+  r.shadow->feed(bytes);
 }
 
 // The screen modes the pop-up draws in: the terminal's defaults, autowrap and the margins
@@ -107,13 +102,15 @@ void startPassThrough(Residence& r) {
   VtermPane& pane = r.app.pane;
   const std::optional<CursorPosition> cursor =
       queryCursorPosition(r.options.inputFd, r.options.outputFd, kCursorQueryMs, r.earlyInput);
-  if (!cursor) {
+  if (cursor) {
+    pane.feed("\x1b[" + std::to_string(cursor->row + 1) + ";" + std::to_string(cursor->col + 1) +
+              "H");
+    pane.setUnknownRows(cursor->row + (cursor->col > 0 ? 1 : 0));
+  } else {
     pane.setUnknownRows(pane.grid().rows());
-    return;
+    r.cursorAnswerLate = true;
   }
-  pane.feed("\x1b[" + std::to_string(cursor->row + 1) + ";" + std::to_string(cursor->col + 1) +
-            "H");
-  pane.setUnknownRows(cursor->row + (cursor->col > 0 ? 1 : 0));
+  r.shadow = std::make_unique<ShadowFeeder>(pane);
 }
 
 size_t passOutputThrough(Residence& r, size_t maxBytes) {
@@ -141,18 +138,24 @@ size_t passOutputThrough(Residence& r, size_t maxBytes) {
     deliver(r, {buffer, r.held});
     r.held = 0;
   }
-  dropPaneEchoes(r);
   r.modesShown = r.app.modes.modes;
   return total;
 }
 
 void drainOutput(Residence& r) {
-  while (passOutputThrough(r, kHeldCapacity) > 0) {
+  // What the child left; a process of its own still writing is not waited out.
+  for (int i = 0; i < kDrainReads && passOutputThrough(r, kHeldCapacity) > 0; ++i) {
   }
+  r.shadow->sync();
+}
+
+void syncShadow(Residence& r) {
+  if (r.shadow) r.shadow->sync();
 }
 
 bool beginPassThroughPopup(Residence& r) {
   waitForSequenceBoundary(r);
+  r.shadow->sync();
   const CellGrid& grid = r.app.pane.grid();
   const std::optional<MachineWindow> window = machineWindow(grid);
   if (!window || r.renderer.rows < kMachineRows || r.renderer.cols < kMachineCols) {

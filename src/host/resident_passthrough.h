@@ -5,9 +5,10 @@
 //
 // Invariants:
 // - Every byte the child writes reaches the terminal once, in order, and the pane is fed the
-//   same bytes in the same order; nothing is added between them while no pop-up is up. The
-//   pane's own answers to the child's queries are dropped (the terminal answers them) and its
-//   bells are not rung again.
+//   same bytes in the same order, behind the terminal on the ShadowFeeder's thread; nothing is
+//   added between them while no pop-up is up. The pane's own answers to the child's queries
+//   are dropped (the terminal answers them) and its bells are not rung again. Whatever reads
+//   or changes the pane (the pop-up, a resize) syncs the shadow first.
 // - The terminal is given the child's bytes only up to a sequence boundary: an unfinished
 //   sequence or UTF-8 character at the end of a read waits for the rest (kHeldCapacity bytes
 //   at most; a control string longer than that goes out as it is, and the pop-up then waits
@@ -34,8 +35,10 @@ void startPassThrough(Residence& r);
 // Reads what the child wrote, up to about maxBytes, to the terminal and the pane; the bytes
 // read.
 size_t passOutputThrough(Residence& r, size_t maxBytes);
-// Reads until nothing more is there (the child has ended).
+// Reads until nothing more is there, 16 MB at most (the child has ended).
 void drainOutput(Residence& r);
+// Waits until the pane has had every byte given to the terminal (before it is read).
+void syncShadow(Residence& r);
 
 bool beginPassThroughPopup(Residence& r);
 void endPassThroughPopup(Residence& r);

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <string>
 
+#include "host/cursor_query.h"
 #include "host/resident_ending.h"
 #include "host/resident_frames.h"
 #include "host/resident_passthrough.h"
@@ -161,6 +162,10 @@ bool ResidentSource::deliverDecoded(platform::Pc& pc, const DecodedInput& decode
     }
     return true;
   }
+  if (r_.cursorAnswerLate && isCursorReport(bytes)) {
+    r_.cursorAnswerLate = false;  // the start-up's question, answered late
+    return false;
+  }
   if (!complete || decoded.isMouse) {
     r_.app.typed.typed(bytes, 0);
     std::string ready;
@@ -261,6 +266,7 @@ void ResidentSource::onResize() {
   if (!terminalSize(r_.options.outputFd, size)) return;
   resizeGridRenderer(r_.renderer, size.rows, size.columns);
   if (!r_.options.redraw) {
+    syncShadow(r_);
     // The terminal keeps its own reflowed screen; a resize resets its scroll region.
     r_.output.modes.scrollTop = r_.output.modes.scrollBottom = 0;
     r_.renderer.redrawPending = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <optional>
 
 namespace resident {
 namespace {
@@ -14,15 +15,10 @@ char lower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
 
-// "--tapefile=x" is "/TAPEFILE=x"; only the name part is upper-cased, the value keeps its case.
+// "/tapefile=x" is "/TAPEFILE=x"; only the name part is upper-cased, the value keeps its case.
 std::string canonicalName(const std::string& arg) {
   std::string_view text = arg;
-  if (text.starts_with("--"))
-    text.remove_prefix(2);
-  else if (text.starts_with("/"))
-    text.remove_prefix(1);
-  else
-    return {};
+  text.remove_prefix(1);
   const size_t equals = text.find('=');
   std::string name = "/";
   for (char c : text.substr(0, equals)) name += upper(c);
@@ -92,6 +88,76 @@ std::string dashForm(const Option& option) {
   return text;
 }
 
+// The option a dash argument names ("--wsize=8", "-h"), or null.
+const Option* dashOption(OptionTable options, std::string_view arg) {
+  if (arg.size() == 2 && arg[0] == '-' && arg[1] != '-') {
+    for (const Option& option : options)
+      if (option.shortName == arg[1]) return &option;
+    return nullptr;
+  }
+  if (!arg.starts_with("--")) return nullptr;
+  const std::string_view name = arg.substr(2, arg.find('=') - 2);
+  for (const Option& option : options) {
+    const std::string_view own = option.name.substr(1);
+    if (name.size() == own.size() && std::equal(name.begin(), name.end(), own.begin(),
+                                                [](char a, char b) { return upper(a) == b; }))
+      return &option;
+  }
+  return nullptr;
+}
+
+// What follows "=" in a dash argument, or nothing when it has no "=".
+std::optional<std::string_view> dashValue(std::string_view arg) {
+  const size_t equals = arg.find('=');
+  if (equals == std::string_view::npos || !arg.starts_with("--")) return std::nullopt;
+  return arg.substr(equals + 1);
+}
+
+std::string quoted(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
+// Why a dash-form argument cannot be taken; empty when it can.
+std::string dashFault(OptionTable options, std::string_view arg) {
+  const Option* option = dashOption(options, arg);
+  if (option == nullptr) return "unknown option " + quoted(arg);
+  const std::string name(arg.substr(0, arg.find('=')));
+  const std::optional<std::string_view> value = dashValue(arg);
+  switch (option->value) {
+    case OptionValue::none:
+      if (value) return "option " + quoted(name) + " takes no value";
+      return {};
+    case OptionValue::optional:
+      return {};
+    case OptionValue::required:
+      if (!value || value->empty())
+        return "option " + quoted(name) + " needs a value (" + dashForm(*option) + ")";
+      if (option->takes != nullptr && !option->takes(*value))
+        return "bad value " + quoted(*value) + " for option " + quoted(name);
+      return {};
+  }
+  return {};
+}
+
+// Why an argument before "--" cannot be taken; empty when it can. Slash forms follow the
+// design's rules (anything is taken, a name matching nothing is ignored).
+std::string argumentFault(OptionTable options, const std::string& arg) {
+  if (arg.starts_with("/")) return {};
+  if (arg.starts_with("-")) return dashFault(options, arg);
+  return "unexpected argument " + quoted(arg) + " (a command to host follows '--')";
+}
+
+void applyDashForm(Settings& settings, OptionTable options, const std::string& arg) {
+  const Option* option = dashOption(options, arg);
+  if (option == nullptr) return;
+  option->apply(settings, dashValue(arg).value_or(std::string_view()));
+}
+
+std::string dashForms(const Option& option) {
+  if (option.shortName == 0) return dashForm(option);
+  return dashForm(option) + ", -" + option.shortName;
+}
+
 std::string padded(std::string text, size_t width) {
   text.resize(std::max(width, text.size() + 1), ' ');
   return text;
@@ -114,7 +180,7 @@ constexpr size_t kDashColumn = 15;
 
 std::string optionLines(const Option& option, const shell::Profile& profile) {
   std::string lines =
-      "  " + padded(slashForm(option), kSlashColumn) + padded(dashForm(option), kDashColumn);
+      "  " + padded(slashForm(option), kSlashColumn) + padded(dashForms(option), kDashColumn);
   const std::string continuation = "\n" + std::string(2 + kSlashColumn + kDashColumn, ' ');
   std::string help = helpOf(option, profile);
   replaceAll(help, "\n", continuation);
@@ -131,6 +197,9 @@ void applyMono(Settings& s, std::string_view) {
 }
 void applyMouse(Settings& s, std::string_view) {
   s.mouse = true;
+}
+void applyRedraw(Settings& s, std::string_view) {
+  s.redraw = true;
 }
 void applyAltCtrl(Settings& s, std::string_view) {
   s.hotkeyMask = kHotkeyAltCtrl;
@@ -203,14 +272,22 @@ ParsedOptions parseOptions(OptionTable options, std::span<const std::string> arg
   ParsedOptions parsed;
   auto end = std::find(args.begin(), args.end(), std::string("--"));
   if (end != args.end()) parsed.settings.command.assign(end + 1, args.end());
-  for (auto it = std::make_reverse_iterator(end); it != args.rend(); ++it)
-    applySlashForm(parsed.settings, options, *it);
+  for (auto it = args.begin(); it != end && parsed.error.empty(); ++it)
+    parsed.error = argumentFault(options, *it);
+  if (!parsed.error.empty()) return parsed;
+  for (auto it = std::make_reverse_iterator(end); it != args.rend(); ++it) {
+    if (it->starts_with("/"))
+      applySlashForm(parsed.settings, options, *it);
+    else
+      applyDashForm(parsed.settings, options, *it);
+  }
   return parsed;
 }
 
 std::string usageText(const shell::Profile& profile, OptionTable options, std::string_view about,
                       std::string_view keys) {
-  std::string text = "usage: " + std::string(profile.programName) + " [options]\n";
+  std::string text =
+      "usage: " + std::string(profile.programName) + " [options] [-- command [argument...]]\n";
   text.append(about).append("\n");
   text += "Options (the slash and the dash forms are the same; names in any case):\n";
   for (const Option& option : options) text += optionLines(option, profile);

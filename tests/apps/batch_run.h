@@ -19,7 +19,9 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+
 #include <vector>
+#include "support/temp_dir.h"
 
 namespace apps::testing {
 
@@ -30,24 +32,10 @@ inline constexpr size_t kScreenRows = 25;
 inline constexpr size_t kDisplayRow = 6;
 
 // A directory removed with everything in it afterwards.
-class TempDirectory {
+class TempDirectory : public support::TempDir {
  public:
-  TempDirectory() {
-    char pattern[] = "/tmp/tavp-batch-XXXXXX";
-    if (::mkdtemp(pattern) != nullptr) path_ = pattern;
-  }
-  ~TempDirectory() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  TempDirectory(const TempDirectory&) = delete;
-  TempDirectory& operator=(const TempDirectory&) = delete;
-
-  const fs::path& path() const { return path_; }
-  fs::path file(const std::string& name) const { return path_ / name; }
-
- private:
-  fs::path path_;
+  TempDirectory() : TempDir("tavp-batch") {}
+  std::filesystem::path file(const std::string& name) const { return path() / name; }
 };
 
 inline std::string fileBytes(const fs::path& path) {

@@ -354,37 +354,6 @@ TEST(TavpBatch, BatchModePrintsNoBanner) {
   EXPECT_EQ(run.err, "");
 }
 
-struct BannerCase {
-  const char* id;
-  std::vector<std::string> args;
-  const char* hotkey;
-};
-
-// The banner belongs to an interactive start: tavp /NOPOP on a pseudo-terminal.
-TEST(TavpBanner, TheHotkeyLineFollowsTheFirstWrittenAltOption) {
-  const BannerCase cases[] = {
-      {"alt-1", {"/NOPOP", "/ALT", "/ALT-CTRL"}, "PRESS ALT-P TO INVOKE"},
-      {"alt-2", {"/NOPOP", "/ALT-CTRL", "/ALT"}, "PRESS ALT-CTRL-P TO INVOKE"},
-      {"alt-3", {"--nopop", "--Alt-Ctrl"}, "PRESS ALT-CTRL-P TO INVOKE"},
-  };
-  for (const BannerCase& c : cases) {
-    TempDirectory dir;
-    std::vector<std::string> argv{kTavp};
-    argv.insert(argv.end(), c.args.begin(), c.args.end());
-    const fs::path where = dir.path();
-    host::testing::ForkedTerminal t(25, 80, [where, argv] {
-      if (::chdir(where.c_str()) != 0) return 126;
-      ::setenv("LC_ALL", "C.UTF-8", 1);
-      return host::testing::ForkedTerminal::program(argv)();
-    });
-    ASSERT_TRUE(t.started()) << c.id;
-    ASSERT_TRUE(t.waitForText("F1 for Help")) << c.id << ": " << t.received;
-    EXPECT_NE(t.received.find(c.hotkey), std::string::npos) << c.id << ": " << t.received;
-    t.type("\x1b");
-    EXPECT_EQ(t.finish(), 0) << c.id;
-  }
-}
-
 // Esc and Z are program steps in program-entry mode, so the end of the script leaves that
 // mode before it ends the session.
 TEST(TavpBatch, AScriptEndingInProgramEntryModeEndsTheSession) {

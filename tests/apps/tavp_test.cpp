@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "apps/programs.h"
 #include "host/forked_terminal.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -38,16 +40,16 @@ constexpr const char* kEsc = "\x1b";
 constexpr const char* kF4 = "\x1bOS";
 
 // A directory for the program's files, removed afterwards.
-struct WorkDirectory {
-  WorkDirectory() {
-    char pattern[] = "/tmp/tavp-test-XXXXXX";
-    path = ::mkdtemp(pattern);
-  }
-  ~WorkDirectory() { fs::remove_all(path); }
-  fs::path path;
+struct WorkDirectory : support::TempDir {
+  WorkDirectory() : TempDir("tavp-test"), path(TempDir::path()) {}
+  const fs::path path;
 };
 
+void noPause(shell::Shell&) {}
+
 // The child: tavp with args, started in dir with a UTF-8 locale unless locale says otherwise.
+// It runs tavp's description as its main() does, in the forked child itself, with a start-up
+// pause that does not wait: the tests read the banner off the terminal instead.
 std::function<int()> tavp(const fs::path& dir, std::vector<std::string> args,
                           const char* locale = "C.UTF-8") {
   return [dir, args, locale] {
@@ -55,9 +57,9 @@ std::function<int()> tavp(const fs::path& dir, std::vector<std::string> args,
     ::unsetenv("LANG");
     ::unsetenv("LC_CTYPE");
     ::setenv("LC_ALL", locale, 1);
-    std::vector<std::string> argv{kTavp};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return ForkedTerminal::program(argv)();
+    host::Program program = apps::tavpProgram();
+    program.startupPause = noPause;
+    return host::programMain(program, args);
   };
 }
 
@@ -104,7 +106,7 @@ std::string fileText(const fs::path& path) {
 }
 
 TEST(Tavp, HelpListsEveryOptionInBothFormsAndTheFunctionKeys) {
-  for (const char* args : {"--help", "/HELP", "/help"}) {
+  for (const char* args : {"--help", "/HELP", "/help", "-h"}) {
     const PlainRun run = runPlain(args);
     EXPECT_EQ(run.status, 0) << args;
     EXPECT_EQ(run.out.rfind("usage: tavp", 0), 0u) << args << ": " << run.out;
@@ -117,11 +119,43 @@ TEST(Tavp, HelpListsEveryOptionInBothFormsAndTheFunctionKeys) {
     }
     for (const char* key : {"F1 help", "F8 ASCII table", "F10 export", "Esc"})
       EXPECT_NE(run.out.find(key), std::string::npos) << args << ": " << key;
+    for (const char* part : {"[-- command [argument...]]", "Alt+Shift+P pops the calculator up",
+                             "TAV_PRINTER ", "TAVRO_TAVP_SOCKET "})
+      EXPECT_NE(run.out.find(part), std::string::npos) << args << ": " << part;
   }
 }
 
+TEST(Tavp, AWrongDashOptionIsNamedAndNothingStarts) {
+  const struct {
+    const char* id;
+    const char* args;
+    const char* message;
+  } cases[] = {
+      {"err-1", "--versio", "unknown option '--versio'"},
+      {"err-2", "-x", "unknown option '-x'"},
+      {"err-3", "--mono=1", "option '--mono' takes no value"},
+      {"err-4", "--wsize 8", "option '--wsize' needs a value"},
+      {"err-5", "--wsize=8x", "bad value '8x' for option '--wsize'"},
+      {"err-6", "--radix=q", "bad value 'q' for option '--radix'"},
+      {"err-7", "--nopop vim", "unexpected argument 'vim'"},
+  };
+  for (const auto& c : cases) {
+    const PlainRun run = runPlain(c.args);
+    EXPECT_EQ(run.status, 2) << c.id;
+    EXPECT_TRUE(run.out.starts_with(std::string("tavp: ") + c.message)) << c.id << ": " << run.out;
+    EXPECT_TRUE(run.out.ends_with("; try 'tavp --help'\n")) << c.id << ": " << run.out;
+    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << c.id << ": one line, no banner";
+  }
+}
+
+TEST(Tavp, HelpThatCannotBeWrittenEndsWithStatus1) {
+  const int status = std::system((kTavp + " --help >/dev/full 2>/dev/null").c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
 TEST(Tavp, VersionPrintsTheProductAndItsVersion) {
-  for (const char* args : {"--version", "/VERSION", "--Version"}) {
+  for (const char* args : {"--version", "/VERSION", "--Version", "-V"}) {
     const PlainRun run = runPlain(args);
     EXPECT_EQ(run.status, 0) << args;
     EXPECT_EQ(run.out, "TAVRO-P 3.00\n") << args;
@@ -132,9 +166,10 @@ TEST(Tavp, NopopShowsTheBannerThenTheFaceCalculatesAndRestoresTheTerminal) {
   WorkDirectory dir;
   ForkedTerminal t(25, 80, tavp(dir.path, {"/NOPOP"}));
   ASSERT_TRUE(t.started());
-  ASSERT_TRUE(t.waitForText(kBannerTitle)) << t.received;
-  EXPECT_TRUE(t.waitForText("PRESS ALT-SHIFT-P TO INVOKE"));
+  // The banner goes before the Face takes the screen (without the pause, at once).
   ASSERT_TRUE(t.waitForText("F1 for Help"));
+  EXPECT_NE(t.received.find(kBannerTitle), std::string::npos) << t.received;
+  EXPECT_NE(t.received.find("PRESS ALT-SHIFT-P TO INVOKE"), std::string::npos);
   EXPECT_EQ(display(t), "0 Hex");
   for (const char* key : {kKp2, kEnter, kKp3}) t.type(key);
   t.type("0");  // the + box is on the 0 key
@@ -150,6 +185,28 @@ TEST(Tavp, NopopShowsTheBannerThenTheFaceCalculatesAndRestoresTheTerminal) {
   EXPECT_LT(banner, entered);
   EXPECT_LT(entered, left);
   EXPECT_EQ(t.received.find(kNotResident), std::string::npos);
+}
+
+// The banner belongs to an interactive start: tavp /NOPOP on a pseudo-terminal.
+TEST(Tavp, TheBannersHotkeyLineFollowsTheFirstWrittenAltOption) {
+  const struct {
+    const char* id;
+    std::vector<std::string> args;
+    const char* hotkey;
+  } cases[] = {
+      {"alt-1", {"/NOPOP", "/ALT", "/ALT-CTRL"}, "PRESS ALT-P TO INVOKE"},
+      {"alt-2", {"/NOPOP", "/ALT-CTRL", "/ALT"}, "PRESS ALT-CTRL-P TO INVOKE"},
+      {"alt-3", {"--nopop", "--Alt-Ctrl"}, "PRESS ALT-CTRL-P TO INVOKE"},
+  };
+  for (const auto& c : cases) {
+    WorkDirectory dir;
+    ForkedTerminal t(25, 80, tavp(dir.path, c.args));
+    ASSERT_TRUE(t.started()) << c.id;
+    ASSERT_TRUE(t.waitForText("F1 for Help")) << c.id << ": " << t.received;
+    EXPECT_NE(t.received.find(c.hotkey), std::string::npos) << c.id << ": " << t.received;
+    t.type(kEsc);
+    EXPECT_EQ(t.finish(), 0) << c.id;
+  }
 }
 
 TEST(Tavp, WithoutNopopItStaysResidentHostingTheCommandAndEndsWithIt) {
@@ -193,7 +250,8 @@ struct OptionCase {
 TEST(Tavp, OptionsReachTheCalculator) {
   const OptionCase cases[] = {
       {"opt-1", {"/nopop", "/wsize=32"}, "x,", "2-0032-0000 Hex"},  // STAT
-      {"opt-2", {"--nopop", "--wsize=100"}, "x,", "2-0016-0000 Hex"},
+      {"opt-2", {"--nopop", "--wsize=8"}, "x,", "2-0008-0000 Hex"},
+      {"opt-2b", {"/nopop", "/WSIZE=100"}, "x,", "2-0016-0000 Hex"},
       {"opt-3", {"/NOPOP", "/RADIX=D"}, "", "0 Dec"},
       {"opt-4", {"/NOPOP", "/radix=o", "/RADIX=B"}, "", "0 Oct"},  // the first written wins
       {"opt-5", {"/NOPOP", "/RADIX=X"}, "", "0 Hex"},
@@ -247,8 +305,9 @@ TEST(Tavp, TheTapeFileIsAppendedInCp437WithCrLf) {
   EXPECT_NE(tape.find('\xFA'), std::string::npos) << "the dot leaders in CP437";
 }
 
-// A keystroke program that counts in X for as long as it runs: LBL 1, 1, +, GTO 1.
-TEST(Tavp, ARunningProgramDoesNotWriteEveryStepToTheTerminal) {
+// A keystroke program that counts in X for as long as it runs: LBL 1, 1, +, GTO 1. Its rate and
+// the bytes it costs the terminal are measured by bench/running_program.
+TEST(Tavp, ARunningProgramCountsOnTheDisplayUntilRS) {
   WorkDirectory dir;
   ForkedTerminal t(25, 80, tavp(dir.path, {"/NOPOP", "/RADIX=D", "/WSIZE=32"}));
   ASSERT_TRUE(t.started());
@@ -266,14 +325,9 @@ TEST(Tavp, ARunningProgramDoesNotWriteEveryStepToTheTerminal) {
     const std::string d = display(t);
     return d.ends_with(" Dec") ? std::atol(d.c_str()) : 0;
   };
-  // Timed from the moment the program is seen counting, whatever the load makes of its start.
   ASSERT_TRUE(t.waitUntil([&] { return shownCount() > 1; })) << display(t);
-  const size_t start = t.received.size();
-  const auto started = std::chrono::steady_clock::now();
-  // The program runs while the terminal waits here (a second of its output, at least).
-  const auto until = started + std::chrono::seconds(1);
-  t.waitUntil([&] { return std::chrono::steady_clock::now() > until; });
-  const long loops = shownCount();
+  const long seen = shownCount();
+  ASSERT_TRUE(t.waitUntil([&] { return shownCount() > seen; })) << "the count goes on";
   t.type("a");  // R/S
   // Stopped: the display holds still. (It may show 1 over the count in Y: a key stops the
   // program after the step it is in, here possibly the digit 1, which R/S then completes.)
@@ -287,19 +341,6 @@ TEST(Tavp, ARunningProgramDoesNotWriteEveryStepToTheTerminal) {
     }
     return now - stillSince > std::chrono::milliseconds(200);
   })) << display(t);
-  const size_t written = t.received.size() - start;
-  const auto elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::steady_clock::now() - started)
-                             .count();
-  const long steps = 4 * loops;
-  std::printf("[ measure ] %ld program steps ran in %lld ms, %zu bytes written to the terminal\n",
-              steps, static_cast<long long>(elapsedMs), written);
-  EXPECT_GT(steps, 0);
-  // At most one frame per 16 ms refresh interval, each a changed count on the display line
-  // (a cursor move and a few digits), whatever the machine's load makes of the step rate.
-  constexpr long kBytesPerFrame = 100;
-  EXPECT_LE(static_cast<long>(written), (elapsedMs / 16 + 4) * kBytesPerFrame)
-      << "frames are coalesced, not drawn per step";
   t.type(kEsc);
   EXPECT_EQ(t.finish(), 0);
 }

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "programmer/profile.h"
 #include "resident/banner.h"
+#include "support/programs.h"
 
 namespace host {
 namespace {
@@ -54,7 +54,7 @@ TEST(ConsoleOutput, GlyphsBecomeUtf8AndControlCharactersStay) {
 TEST(ConsoleOutput, TheBannerReachesTheFileDescriptorWhole) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
-  const std::string text = resident::banner(programmer::kTavpProfile, 10);
+  const std::string text = resident::banner(rig::kTavp.profile, 10);
   consoleOutput(fds[1], true)(text);
   ::close(fds[1]);
   std::string received;

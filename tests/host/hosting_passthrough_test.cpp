@@ -3,6 +3,7 @@
 // it was. What the terminal shows is read with libvterm's screen layer, which keeps its cells
 // apart from the grid tavp follows the child with.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 #include <vterm.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "host/forked_terminal.h"
+#include "host/pty_process.h"
 
 namespace host {
 namespace {
@@ -267,20 +269,63 @@ bool endsBetweenSequences(std::string_view bytes) {
   return state == ground && utf8Left == 0;
 }
 
+// The user's terminal, read raw (no screen kept, so that it reads as fast as tavp writes).
+class RawTerminal {
+ public:
+  explicit RawTerminal(std::vector<std::string> argv) {
+    started_ = process_.start({std::move(argv), {"TERM=xterm-256color"}, {kRows, kCols}}) ==
+               PtyError::none;
+  }
+  bool started() const { return started_; }
+  void type(std::string_view bytes) { process_.writeInput(bytes); }
+  // Reads until text arrives; false when the output ended first.
+  bool readUntil(std::string_view text) {
+    size_t from = 0;
+    while (received.find(text, from) == std::string::npos) {
+      from = received.size() >= text.size() ? received.size() - text.size() : 0;
+      if (!readOnce()) return false;
+    }
+    return true;
+  }
+  int finish() {
+    while (readOnce()) {
+    }
+    return process_.waitForExit();
+  }
+  std::string received;
+
+ private:
+  bool readOnce() {
+    pollfd fd{process_.masterFd(), POLLIN, 0};
+    if (process_.pendingInput() > 0) fd.events |= POLLOUT;
+    ::poll(&fd, 1, 100);
+    if ((fd.revents & POLLOUT) != 0) process_.flushInput();
+    char buffer[1 << 16];
+    const ReadResult read = process_.readOutput(buffer);
+    if (read.status == ReadStatus::ended) return false;
+    received.append(buffer, read.bytes);
+    return true;
+  }
+
+  PtyProcess process_;
+  bool started_ = false;
+};
+
 TEST(PassThrough, APopupDuringAFloodLosesNoByteAndSplitsNoSequence) {
+  // Long enough to be still flowing when the pop-up comes, a timer tick after the hotkey.
   std::string flood = "flood-begin\n";
-  for (int i = 0; i < 60000; ++i) {
+  for (int i = 0; i < 100000; ++i) {
     flood += "\x1b[3" + std::to_string(i % 8) + ";48;2;" + std::to_string(i % 256) + ";0;0m" +
              std::to_string(i) + " \xe2\x94\x80\xe2\x94\x80 text\x1b[0m\n";
   }
   const std::string path = tempFile("flood", flood);
   const std::string expected = withCrLf(flood);
 
-  ForkedTerminal t(kRows, kCols, ForkedTerminal::program({kTavp, "--", "/bin/cat", path}));
+  RawTerminal t({kTavp, "--", "/bin/cat", path});
   ASSERT_TRUE(t.started());
-  ASSERT_TRUE(t.waitUntil([&] { return t.received.find("flood-begin") != std::string::npos; }));
+  ASSERT_TRUE(t.readUntil("flood-begin"));
   t.type(kAltShiftP);
-  ASSERT_TRUE(t.waitForText("F1 for Help"));
+  ASSERT_TRUE(t.readUntil("F1 for Help")) << "the pop-up came during the flood";
   t.type(kEsc);
   EXPECT_EQ(t.finish(), 0);
 
@@ -294,7 +339,7 @@ TEST(PassThrough, APopupDuringAFloodLosesNoByteAndSplitsNoSequence) {
          received[received.size() - 1 - suffix] == expected[expected.size() - 1 - suffix])
     ++suffix;
   ASSERT_GE(prefix + suffix, expected.size()) << "every byte arrives, in order";
-  ASSERT_GT(received.size(), expected.size()) << "the pop-up came during the flood";
+  ASSERT_LT(prefix, expected.size()) << "the pop-up came before the flood's end";
   // The pop-up's bytes sit between expected[0, cut) and expected[cut, end): some such cut
   // falls between sequences.
   bool boundary = false;
@@ -302,6 +347,19 @@ TEST(PassThrough, APopupDuringAFloodLosesNoByteAndSplitsNoSequence) {
     boundary = endsBetweenSequences(std::string_view(expected).substr(0, cut));
   EXPECT_TRUE(boundary) << "the pop-up came at byte " << prefix << " inside a sequence";
   std::remove(path.c_str());
+}
+
+// A terminal that answers where its cursor is only after tavp stopped waiting: the answer is
+// not typed into the child.
+TEST(PassThrough, ALateCursorAnswerIsNotTheChilds) {
+  RawTerminal t({kTavp, "--", "/bin/sh", "-c", "echo started; read x; echo \"got:[$x]\""});
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.readUntil("started"));
+  ASSERT_NE(t.received.find("\x1b[6n"), std::string::npos) << "the terminal was asked";
+  t.type("\x1b[5;1Rabc\r");
+  ASSERT_TRUE(t.readUntil("got:["));
+  EXPECT_TRUE(t.readUntil("got:[abc]"));
+  EXPECT_EQ(t.finish(), 0);
 }
 
 }  // namespace

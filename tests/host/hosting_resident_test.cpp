@@ -326,6 +326,27 @@ TEST(ResidentTerminal, WithMouseAClickInTheWindowPressesTheKeyBoxUnderIt) {
   EXPECT_EQ(t.finish(), 0);
 }
 
+// --redraw keeps the terminal as residence had it before the pass-through: the alternate
+// screen, the application drawn from the grid, the terminal given back at the end.
+TEST(ResidentTerminal, WithRedrawTheApplicationIsDrawnOnTheAlternateScreen) {
+  testing::ForkedTerminal t(30, 100,
+                            testing::ForkedTerminal::program(
+                                {kTavp, "--redraw", "--", "/bin/sh", "-c", "echo hi; read x"}));
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.waitForText("hi"));
+  const size_t alternate = t.received.find("\x1b[?1049h");
+  ASSERT_NE(alternate, std::string::npos);
+  EXPECT_LT(alternate, t.received.rfind("hi")) << "the application is drawn after it";
+  t.type(kAltShiftP);
+  ASSERT_TRUE(t.waitForText("F1 for Help"));
+  t.type(kEsc);
+  ASSERT_TRUE(t.waitUntil([&] { return !t.screenContains("F1 for Help"); }));
+  EXPECT_TRUE(t.screenContains("hi"));
+  t.type("\r");
+  EXPECT_EQ(t.finish(), 0);
+  EXPECT_GT(t.received.rfind("\x1b[?1049l"), t.received.rfind("hi")) << "the screen given back";
+}
+
 struct FailureCase {
   const char* id;
   std::function<int()> child;

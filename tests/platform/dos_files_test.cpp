@@ -231,8 +231,7 @@ struct DenialCase {
   bool carry;
 };
 
-bool runDenial(const DenialCase& c, std::string& why) {
-  ScratchDir dir;
+bool runDenial(const DenialCase& c, const ScratchDir& dir, std::string& why) {
   const std::string roDir = dir.file("ro");
   std::filesystem::create_directory(roDir);
   writeHostFile(roDir + "/TAVP.TAP", "kept");
@@ -266,10 +265,11 @@ TEST(DosFilesDeathTest, DeniedWritesAreWriteProtectionAndReadsStayAllowed) {
   };
   for (const DenialCase& c : cases) {
     SCOPED_TRACE(c.id);
+    const ScratchDir dir;  // made and removed here: the child ends without removing anything
     EXPECT_EXIT(
         {
           std::string why;
-          const bool ok = runDenial(c, why);
+          const bool ok = runDenial(c, dir, why);
           std::fprintf(stderr, "%s\n", why.c_str());
           std::fflush(stderr);
           std::_Exit(ok ? 0 : 1);

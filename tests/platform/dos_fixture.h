@@ -15,6 +15,7 @@
 
 #include "platform/dos.h"
 #include "platform/machine.h"
+#include "support/temp_dir.h"
 
 namespace platform::testing {
 
@@ -23,28 +24,11 @@ inline constexpr uint16_t kNameOffset = 0x0000;
 inline constexpr uint16_t kSecondNameOffset = 0x0200;
 inline constexpr uint16_t kBufferOffset = 0x1000;
 
-// A scratch directory removed with everything in it (permission bits restored first).
-class ScratchDir {
+// A scratch directory removed with everything in it, reachable by the unprivileged user of
+// the denial tests.
+class ScratchDir : public support::TempDir {
  public:
-  ScratchDir() {
-    char pattern[] = "/tmp/tavro-dos-XXXXXX";
-    path_ = ::mkdtemp(pattern);
-    ::chmod(path_.c_str(), 0755);  // reachable by the unprivileged user of the denial tests
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ec))
-      ::chmod(entry.path().c_str(), 0755);
-    std::filesystem::remove_all(path_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
+  ScratchDir() : TempDir("tavro-dos") { ::chmod(path().c_str(), 0755); }
 };
 
 inline std::string readHostFile(const std::string& path) {

@@ -13,6 +13,7 @@
 #include "programmer/key_source.h"
 #include "shell/display_fields.h"
 #include "shell/shell.h"
+#include "support/screen_reader.h"
 
 namespace programmer::testing {
 
@@ -28,12 +29,7 @@ struct DisplayRig {
 
   // Row 6 from column `col` on, `count` characters.
   std::string row(int col, int count) const {
-    std::string text;
-    for (int i = 0; i < count; ++i) {
-      text += static_cast<char>(
-          pc.machine.read8(0xB800, static_cast<uint16_t>((kDisplayRow * 80 + col + i) * 2)));
-    }
-    return text;
+    return support::rowText(pc.machine, {}, kDisplayRow, col, count);
   }
   // Columns 10..37: left mark, sign, window, right mark and annunciators.
   std::string line() const { return row(10, 28); }

@@ -28,6 +28,7 @@
 #include "shell/face.h"
 #include "shell/tape.h"
 #include "shell/windows.h"
+#include "support/screen_reader.h"
 
 namespace programmer::testing {
 
@@ -149,13 +150,7 @@ struct SessionRig {
 
   // Row 6 from column 10 to 37 as the screen shows it now, trailing blanks removed.
   std::string screenLine() const {
-    std::string text;
-    const shell::VideoState& v = calc.shell.video;
-    for (int col = 10; col < 38; ++col) {
-      text += static_cast<char>(pc.machine.read8(
-          v.videoSegment, static_cast<uint16_t>(v.pageOffset + 2 * (6 * 80 + col))));
-    }
-    return trimmed(text);
+    return trimmed(support::rowText(pc.machine, support::pageOf(calc.shell.video), 6, 10, 28));
   }
   // The same row of the Face as the session left it (in the Face buffer after OFF).
   std::string faceLine() const {

@@ -9,6 +9,7 @@
 #include "resident/resident_kernel.h"
 #include "shell/dos_io.h"
 #include "shell/key_input.h"
+#include "support/screen_reader.h"
 #include "support/shell_rig.h"
 
 namespace {
@@ -47,12 +48,7 @@ struct ResidentShell {
     }
     return screen();
   }
-  std::vector<uint8_t> screen() {
-    std::vector<uint8_t> cells(4000);
-    for (int i = 0; i < 4000; ++i)
-      cells[i] = rig.pc.machine.read8(0xB800, static_cast<uint16_t>(i));
-    return cells;
-  }
+  std::vector<uint8_t> screen() { return support::screenBytes(rig.pc.machine, {}); }
 
   std::string bufferedInput() {
     Machine& m = rig.pc.machine;

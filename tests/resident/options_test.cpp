@@ -73,7 +73,50 @@ TEST(Options, ProgramOptionSetsAndTheHostedCommand) {
   EXPECT_EQ(parse({"/WSIZE=8"}, kSharedOptions).wordSize, 16) << "not an option of tavf";
   EXPECT_TRUE(parse({"/SCI"}, kSciOptions).scientificSci);
   EXPECT_FALSE(parse({"/SCI"}, kWordOptions).scientificSci);
-  EXPECT_TRUE(parse({"plain", "words"}).popupMode);
+  EXPECT_TRUE(parse({"/PLAIN", "/words"}).popupMode) << "slash forms matching nothing are ignored";
+}
+
+TEST(Options, DashFormsAreExactAndAWrongOneIsReportedWithNothingApplied) {
+  const struct {
+    const char* id;
+    std::vector<std::string> args;
+    const char* error;  // empty: taken
+  } cases[] = {
+      {"dash-1", {"--versio"}, "unknown option '--versio'"},
+      {"dash-2", {"--nopopx"}, "unknown option '--nopopx'"},
+      {"dash-3", {"-x"}, "unknown option '-x'"},
+      {"dash-4", {"-hV"}, "unknown option '-hV'"},
+      {"dash-5", {"--mono=yes"}, "option '--mono' takes no value"},
+      {"dash-6", {"--wsize", "8"}, "option '--wsize' needs a value (--wsize=n)"},
+      {"dash-7", {"--wsize=8x"}, "bad value '8x' for option '--wsize'"},
+      {"dash-8", {"--wsize=65"}, "bad value '65' for option '--wsize'"},
+      {"dash-9", {"--radix=q"}, "bad value 'q' for option '--radix'"},
+      {"dash-10", {"--tapefile="}, "option '--tapefile' needs a value (--tapefile=f)"},
+      {"dash-11", {"--nopop", "vim"}, "unexpected argument 'vim' (a command to host follows '--')"},
+      {"dash-12", {"--wsize=8", "--bad", "--worse"}, "unknown option '--bad'"},
+      {"dash-13", {"--wsize=64", "--radix=Hex", "--BATCH", "--batch=", "-h", "-V"}, ""},
+      {"dash-14", {"--", "vim", "--bad"}, ""},
+  };
+  for (const auto& c : cases) {
+    const ParsedOptions parsed = parseOptions(kWordOptions, c.args);
+    EXPECT_EQ(parsed.error, c.error) << c.id;
+    if (*c.error != 0) {
+      EXPECT_EQ(parsed.settings.wordSize, 16) << c.id << ": nothing applied";
+    }
+  }
+  EXPECT_TRUE(parseOptions(kSharedOptions, std::vector<std::string>{"--wsize=8"})
+                  .error.starts_with("unknown option"))
+      << "not an option of tavf";
+}
+
+TEST(Options, DashFormsSetWhatTheSlashFormsSet) {
+  EXPECT_EQ(parse({"--wsize=0"}).wordSize, 64);
+  EXPECT_EQ(parse({"--radix=float"}).radix, Radix::floatMode);
+  EXPECT_EQ(parse({"--Radix=B"}).radix, Radix::binary);
+  EXPECT_TRUE(parse({"-h"}).help);
+  EXPECT_TRUE(parse({"-V"}).version);
+  EXPECT_EQ(parse({"--alt", "/ALT-CTRL"}).hotkeyMask, kHotkeyAlt) << "the first written wins";
+  EXPECT_EQ(parse({"/RADIX=O", "--radix=d"}).radix, Radix::octal);
 }
 
 TEST(Options, BatchModeAndItsScript) {
@@ -124,7 +167,8 @@ TEST(Banner, FortyColumnLinesWithTheHotkeyOfTheMask) {
 
 TEST(Usage, EveryOptionOfTheTableInBothFormsAndNoOther) {
   const std::string word = usageText(kWordProfile, kWordOptions, "About.\n", "Keys.\n");
-  EXPECT_TRUE(word.starts_with("usage: tavx [options]\nAbout.\n\n")) << word;
+  EXPECT_TRUE(word.starts_with("usage: tavx [options] [-- command [argument...]]\nAbout.\n\n"))
+      << word;
   EXPECT_TRUE(word.ends_with("\nKeys.\n")) << word;
   for (const char* line : {
            "  /WSIZE=n      --wsize=n      word size 1..64 (0 is 64; default 16)\n",

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "platform/pc.h"
-#include "programmer/profile.h"
 #include "resident/banner.h"
+#include "support/programs.h"
 
 namespace resident {
 namespace {
 
 struct StartupRig {
-  StartupRig() : pc(), shell(pc.machine, programmer::kTavpProfile, hooks) {
+  StartupRig() : pc(), shell(pc.machine, rig::kTavp.profile, hooks) {
     pc.dos.config.output = [this](std::string_view text) { printed += text; };
   }
   int start(Settings settings) { return startUp(shell, settings, calls); }

@@ -216,9 +216,9 @@ TEST(CriticalErrorBoxDeathTest, AReadOnlyTapeFileOrDirectoryRaisesWriteProtect) 
   for (const Case& c :
        {Case{"ro-1 read-only file", "TAVP.TAP"}, Case{"ro-2 read-only directory", "NEW.TAP"}}) {
     SCOPED_TRACE(c.id);
+    const ScratchDir dir;  // made and removed here: the child ends without removing anything
     EXPECT_EXIT(
         {
-          ScratchDir dir;
           const std::string ro = dir.file("ro");
           std::filesystem::create_directory(ro);
           testing::writeHostFile(ro + "/TAVP.TAP", "kept");

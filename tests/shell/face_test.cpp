@@ -59,7 +59,7 @@ std::vector<Cell> labelCells(int row, int col, int lastRow) {
 
 std::vector<Cell> rowsOf(LabelKind kind) {
   std::vector<Cell> cells;
-  for (const KeyRecord* k = programmer::kKeyRecords; k->key != 0; ++k)
+  for (const KeyRecord* k = rig::kTavp.keys; k->key != 0; ++k)
     if (labelKind(k->labelRow) == kind)
       for (Cell c : labelCells(labelScreenRow(k->labelRow), labelScreenColumn(k->boxColumn),
                                labelScreenRow(k->labelRow)))

@@ -18,16 +18,16 @@ namespace kbd = rig::kbd;
 namespace scan = rig::scan;
 
 constexpr Profile financialLike() {
-  Profile p = programmer::kTavpProfile;
+  Profile p = rig::kTavp.profile;
   p.shiftedKeys[2] = 0x092A;
   return p;
 }
 constexpr Profile scientificLike() {
-  Profile p = programmer::kTavpProfile;
+  Profile p = rig::kTavp.profile;
   p.heldShiftRule = HeldShiftRule::takePrefix;
   return p;
 }
-constexpr Profile kTavp = programmer::kTavpProfile;
+constexpr Profile kTavp = rig::kTavp.profile;
 constexpr Profile kTavf = financialLike();
 constexpr Profile kTavs = scientificLike();
 

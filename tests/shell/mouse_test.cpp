@@ -18,7 +18,7 @@ constexpr uint16_t kLeft = platform::kLeftButton;
 constexpr uint16_t kRight = platform::kRightButton;
 
 struct MouseRig : ShellRig {
-  MouseRig() : ShellRig(programmer::kTavpProfile, {.mouse = true}) {
+  MouseRig() : ShellRig(rig::kTavp.profile, {.mouse = true}) {
     enableMouse(shell);
     EXPECT_TRUE(popUp());
   }
@@ -96,7 +96,7 @@ TEST(Mouse, ClicksAreIgnoredWhileHelpIsShown) {
 }
 
 TEST(Mouse, NotUsedWithoutTheOption) {
-  ShellRig r(programmer::kTavpProfile, {.mouse = true});
+  ShellRig r(rig::kTavp.profile, {.mouse = true});
   ASSERT_TRUE(r.popUp());
   r.source.click(52, 9, kLeft);
   r.later(*rig::kbd::character('a'));

@@ -8,6 +8,7 @@
 
 #include "platform/bios_data_area.h"
 #include "shell/key_input.h"
+#include "support/screen_reader.h"
 #include "support/shell_rig.h"
 
 namespace shell {
@@ -16,9 +17,7 @@ namespace {
 using rig::ShellRig;
 
 std::vector<uint8_t> screenBytes(ShellRig& r) {
-  std::vector<uint8_t> bytes(4000);
-  for (int i = 0; i < 4000; ++i) bytes[i] = r.pc.machine.read8(0xB800, static_cast<uint16_t>(i));
-  return bytes;
+  return support::screenBytes(r.pc.machine, support::ScreenPage{});
 }
 
 void writeApplicationScreen(ShellRig& r) {

@@ -7,6 +7,7 @@
 #include "platform/pc.h"
 #include "shell/display_fields.h"
 #include "shell/shell.h"
+#include "support/screen_reader.h"
 
 namespace shell::testing {
 
@@ -23,21 +24,16 @@ struct ShellRig {
   Shell shell;
 
   uint16_t cellOffset(int row, int col) const {
-    return static_cast<uint16_t>(shell.video.pageOffset + (row * 80 + col) * 2);
+    return support::cellOffset(support::pageOf(shell.video), row, col);
   }
   std::string rowText(int row, int col, int count) const {
-    std::string text;
-    for (int i = 0; i < count; ++i)
-      text +=
-          static_cast<char>(pc.machine.read8(shell.video.videoSegment, cellOffset(row, col + i)));
-    return text;
+    return support::rowText(pc.machine, support::pageOf(shell.video), row, col, count);
   }
   uint8_t charAt(int row, int col) const {
-    return pc.machine.read8(shell.video.videoSegment, cellOffset(row, col));
+    return support::charAt(pc.machine, support::pageOf(shell.video), row, col);
   }
   uint8_t attrAt(int row, int col) const {
-    return pc.machine.read8(shell.video.videoSegment,
-                            static_cast<uint16_t>(cellOffset(row, col) + 1));
+    return support::attrAt(pc.machine, support::pageOf(shell.video), row, col);
   }
   void setAttr(int row, int col, uint8_t attr) {
     pc.machine.write8(shell.video.videoSegment, static_cast<uint16_t>(cellOffset(row, col) + 1),

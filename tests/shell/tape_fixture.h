@@ -25,6 +25,9 @@
 #include "shell/program_file.h"
 #include "shell/shell.h"
 #include "shell/tape.h"
+#include "support/programs.h"
+#include "support/screen_reader.h"
+#include "support/temp_dir.h"
 
 namespace shell::testing {
 
@@ -108,28 +111,9 @@ struct TestCalculator {
   uint16_t word(int step, int j) const { return memory[step * kWords + j]; }
 };
 
-inline constexpr Profile kProgrammerProfile{
-    .programName = "tavp",
-    .productName = "TAVRO-P",
-    .exeName = "TAVP.EXE",
-    .bannerTitle = "TAVRO-P  PROGRAMMER'S  CALCULATOR",
-    .hotkeyLetter = 'P',
-    .display = kProgrammerDisplay,
-    .heldShiftRule = HeldShiftRule::refuseWithBeep,
-    .shiftedKeys = {0x0D2B, 0x0625, 0},
-    .importPointKey = 0x342E,
-    .importChsKey = 0x332C,
-    .cursorColumn = 12,
-    .helpTitle = "TAVRO-P Programmer",
-    .printerIndicatorRow = 7,
-    .tapeFileIndicatorRow = 8,
-    .tapeLeftColumn = 53,
-    .defaultTapeFile = "TAVP.TAP",
-    .tape = kProgrammerTape,
-    .programSteps = 203,
-    .hotkeyScan = 0x19,
-    .checkWord = 0x033C,
-};
+// The programmer's profile as its calculator defines it (the tables of the tape and the
+// program files run over it); the financial layout below stands in until tavf has its own.
+inline constexpr const Profile& kProgrammerProfile = rig::kTavp.profile;
 
 inline constexpr Profile kFinancialProfile{
     .programName = "tavf",
@@ -179,19 +163,12 @@ class KeystrokeFeed : public platform::EventSource {
 };
 
 // A file of the test's own in a fresh directory, removed with it.
-struct TempDir {
-  std::filesystem::path path;
-  explicit TempDir(const std::string& name)
-      : path(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::string file(const std::string& name) const { return (path / name).string(); }
+struct TempDir : support::TempDir {
+  explicit TempDir(const std::string& name) : support::TempDir(name), path(path_()) {}
+  const std::filesystem::path path;
+
+ private:
+  const std::filesystem::path& path_() const { return support::TempDir::path(); }
 };
 
 inline std::string fileBytes(const std::string& path) {
@@ -233,12 +210,7 @@ struct ShellBench {
 
   // Characters of one screen row, columns first..last.
   std::string screenText(int row, int first, int last) {
-    std::string text;
-    for (int c = first; c <= last; ++c) {
-      text +=
-          static_cast<char>(pc.machine.read8(0xB800, static_cast<uint16_t>(2 * (row * 80 + c))));
-    }
-    return text;
+    return support::rowText(pc.machine, {}, row, first, last - first + 1);
   }
 };
 

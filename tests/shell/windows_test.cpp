@@ -7,6 +7,7 @@
 
 #include "shell/image_draw.h"
 #include "shell/key_input.h"
+#include "support/screen_reader.h"
 #include "support/shell_rig.h"
 
 namespace shell {
@@ -17,11 +18,7 @@ using rig::ShellRig;
 
 // The whole text screen as video memory holds it.
 std::vector<uint8_t> screenBytes(ShellRig& r) {
-  std::vector<uint8_t> bytes(4000);
-  for (int i = 0; i < 4000; ++i)
-    bytes[i] = r.pc.machine.read8(r.shell.video.videoSegment,
-                                  static_cast<uint16_t>(r.shell.video.pageOffset + i));
-  return bytes;
+  return support::screenBytes(r.pc.machine, support::pageOf(r.shell.video));
 }
 
 struct WindowRig : ShellRig {
@@ -178,7 +175,7 @@ TEST(HelpWindow, TextAroundTheIndicatorRows) {
   EXPECT_EQ(imageAttr(help, 9, 5), 0x07);
 
   constexpr Profile kDecimalRows = [] {
-    Profile p = programmer::kTavpProfile;
+    Profile p = rig::kTavp.profile;
     p.helpTitle = "TAVRO-F Financial";
     p.printerIndicatorRow = 6;
     p.tapeFileIndicatorRow = 7;
@@ -200,7 +197,7 @@ TEST(HelpWindow, TextAroundTheIndicatorRows) {
 
 TEST(Monochrome, ColourAttributesBecomePlainInTheImages) {
   constexpr Profile kFinancialMono = [] {
-    Profile p = programmer::kTavpProfile;
+    Profile p = rig::kTavp.profile;
     p.monoWindowFrom = 0x76;
     p.monoWindowTo = 0x70;
     p.monoAdaptsTape = false;
@@ -212,7 +209,7 @@ TEST(Monochrome, ColourAttributesBecomePlainInTheImages) {
     uint8_t helpFrom, helpTo;
     bool tapeAdapted;
   };
-  const Case cases[] = {{"mono-1 tavp", &programmer::kTavpProfile, 0x03, 0x07, true},
+  const Case cases[] = {{"mono-1 tavp", &rig::kTavp.profile, 0x03, 0x07, true},
                         {"mono-2 tavf", &kFinancialMono, 0x76, 0x70, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);

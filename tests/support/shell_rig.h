@@ -1,9 +1,10 @@
 #pragma once
 // A stand-in PC with the shell of one program on it, for tests: the Face and help images drawn
-// from the programmer's key records and labels, keys typed as scan codes through the keyboard
-// controller (IRQ 1, INT 09h, the BIOS buffer), and a scripted timeline for keys that arrive
-// while the shell waits (one step per wait, with looks at the screen in between). When the
-// timeline runs dry every wait gets an Esc keystroke, so a reading shell ends with OFF.
+// from the program's key records and labels (tavp's unless the test names another), keys typed as
+// scan codes through the keyboard controller (IRQ 1, INT 09h, the BIOS buffer), and a scripted
+// timeline for keys that arrive while the shell waits (one step per wait, with looks at the screen
+// in between). When the timeline runs dry every wait gets an Esc keystroke, so a reading shell ends
+// with OFF.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,14 +17,14 @@
 #include "platform/pc.h"
 #include "platform/pc_devices.h"
 #include "platform/us_keyboard.h"
-#include "programmer/key_records.h"
-#include "programmer/profile.h"
 #include "shell/face.h"
 #include "shell/image_draw.h"
 #include "shell/popup_frame.h"
 #include "shell/screen.h"
 #include "shell/shell.h"
 #include "shell/windows.h"
+#include "support/programs.h"
+#include "support/screen_reader.h"
 
 namespace rig {
 
@@ -90,10 +91,10 @@ inline void parkOnDisplay(void*, shell::Shell& shell) {
   shell::setCursor(shell, 6, shell.profile.cursorColumn);
 }
 
-inline shell::CalculatorHooks programmerHooks() {
+inline shell::CalculatorHooks hooksOf(const ProgramUnderTest& program) {
   shell::CalculatorHooks hooks;
   hooks.parkCursor = parkOnDisplay;
-  hooks.keyTable = programmer::kKeyRecords;
+  hooks.keyTable = program.keys;
   return hooks;
 }
 
@@ -121,11 +122,16 @@ inline void toggleTape(shell::Shell& shell) {
 }
 
 struct ShellRig {
-  explicit ShellRig(const shell::Profile& profile = programmer::kTavpProfile,
-                    platform::PcConfig config = {})
-      : pc(config), hooks(programmerHooks()), shell(pc.machine, profile, hooks) {
+  explicit ShellRig(const ProgramUnderTest& program = kTavp, platform::PcConfig config = {})
+      : ShellRig(program, program.profile, config) {}
+  // The program's keys and Face with a profile of the test's own (a variant of the program's).
+  explicit ShellRig(const shell::Profile& profile, platform::PcConfig config = {})
+      : ShellRig(kTavp, profile, config) {}
+  ShellRig(const ProgramUnderTest& program, const shell::Profile& profile,
+           platform::PcConfig config)
+      : pc(config), hooks(hooksOf(program)), shell(pc.machine, profile, hooks) {
     pc.setEventSource(&source);
-    shell::drawFace(shell, programmer::kFaceLabels);
+    shell::drawFace(shell, program.labels);
     shell::drawHelpWindow(shell);
   }
 
@@ -150,13 +156,10 @@ struct ShellRig {
 
   // Attribute and character of a cell on the screen as the adapter shows it.
   uint8_t attrAt(int row, int col) {
-    return pc.machine.read8(
-        shell.video.videoSegment,
-        static_cast<uint16_t>(shell.video.pageOffset + 2 * (row * 80 + col) + 1));
+    return support::attrAt(pc.machine, support::pageOf(shell.video), row, col);
   }
   uint8_t charAt(int row, int col) {
-    return pc.machine.read8(shell.video.videoSegment,
-                            static_cast<uint16_t>(shell.video.pageOffset + 2 * (row * 80 + col)));
+    return support::charAt(pc.machine, support::pageOf(shell.video), row, col);
   }
 
   int beeps() const { return const_cast<platform::Pc&>(pc).devices().speaker.beepCount; }
