@@ -298,5 +298,133 @@ TEST_F(Ending, TheSocketOfACopyThatNoLongerRunsIsNotTakenForALiveOne) {
   ::rmdir(directory.c_str());
 }
 
+// tavp on a pseudo-terminal that is not its controlling terminal (it runs in a session of its
+// own without one): closing the master side ends its input with EIO and no hang-up signal
+// reaches it, as when the terminal's window or a multiplexer's server goes away without one.
+class DetachedTavp {
+ public:
+  explicit DetachedTavp(const std::vector<std::string>& args) : pane(30, 100) {
+    int slave = -1;
+    winsize size{};
+    size.ws_row = 30;
+    size.ws_col = 100;
+    if (::openpty(&master_, &slave, nullptr, nullptr, &size) != 0) return;
+    std::vector<std::string> argv{kTavp};
+    argv.insert(argv.end(), args.begin(), args.end());
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::setsid();
+      for (int fd = 0; fd < 3; ++fd) ::dup2(slave, fd);
+      ::close(slave);
+      ::close(master_);
+      ::setenv("TERM", "xterm-256color", 1);
+      ::unsetenv("TAV_PRINTER");
+      std::vector<char*> pointers;
+      for (std::string& a : argv) pointers.push_back(a.data());
+      pointers.push_back(nullptr);
+      ::execv(pointers[0], pointers.data());
+      ::_exit(127);
+    }
+    ::close(slave);
+  }
+  ~DetachedTavp() {
+    closeTerminal();
+    if (pid_ > 0 && !reaped_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  DetachedTavp(const DetachedTavp&) = delete;
+  DetachedTavp& operator=(const DetachedTavp&) = delete;
+
+  bool started() const { return pid_ > 0 && master_ >= 0; }
+  void type(std::string_view bytes) { (void)!::write(master_, bytes.data(), bytes.size()); }
+  void closeTerminal() {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+  }
+
+  bool see(const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + kGuard;
+    while (!contains(text)) {
+      if (master_ < 0 || std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << "no \"" << text << "\" on\n" << screenDump(pane);
+        return false;
+      }
+      readOnce();
+    }
+    return true;
+  }
+
+  // The exit status as a shell reports it; -1 (and killed) when tavp has not ended within the
+  // guard.
+  int endStatus() {
+    const auto deadline = std::chrono::steady_clock::now() + kGuard;
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) return -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    reaped_ = true;
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+  }
+
+  VtermPane pane;
+
+ private:
+  bool contains(const std::string& text) const {
+    for (int row = 0; row < pane.grid().rows(); ++row)
+      if (pane.rowText(row).find(text) != std::string::npos) return true;
+    return false;
+  }
+  void readOnce() {
+    pollfd p{master_, POLLIN, 0};
+    if (::poll(&p, 1, 100) <= 0) return;
+    char bytes[4096];
+    const ssize_t n = ::read(master_, bytes, sizeof bytes);
+    if (n <= 0) return;
+    pane.feed({bytes, static_cast<size_t>(n)});
+    if (!pane.replies().empty()) {
+      type(pane.replies());
+      pane.clearReplies();
+    }
+  }
+
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+};
+
+TEST(EndingTerminal, TheTerminalGoingAwayWithoutAHangUpEndsResidenceAsAHangUpDoes) {
+  struct Case {
+    const char* id;
+    std::vector<std::string> keys;  // typed one at a time, each once the one before is shown
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {"closed-1 at the application", {}, {}},
+      {"closed-2 at the Face", {kAltShiftP}, {"F1 for Help"}},
+      {"closed-3 in the printer's error box",
+       {kAltShiftP, kF3, "j", "\r"},
+       {"F1 for Help", "F1 for Help", "F1 for Help", "Retry or"}},
+  };
+  for (const Case& c : cases) {
+    DetachedTavp tavp({"--", "/bin/sh", "-c", kWaitingApp});
+    ASSERT_TRUE(tavp.started()) << c.id;
+    ASSERT_TRUE(tavp.see("pid:")) << c.id;
+    const std::string directory = fieldOnScreen(tavp.pane, "dir:");
+    const pid_t child = std::atoi(fieldOnScreen(tavp.pane, "pid:").c_str());
+    ASSERT_TRUE(pathExists(directory)) << c.id;
+    for (size_t i = 0; i < c.keys.size(); ++i) {
+      tavp.type(c.keys[i]);
+      ASSERT_TRUE(tavp.see(c.shown[i])) << c.id;
+    }
+    tavp.closeTerminal();
+    EXPECT_EQ(tavp.endStatus(), 128 + SIGHUP) << c.id;
+    EXPECT_TRUE(processGone(child)) << c.id << ": the application was hung up";
+    EXPECT_FALSE(pathExists(directory)) << c.id << ": the socket's directory is removed";
+  }
+}
+
 }  // namespace
 }  // namespace host
