@@ -260,6 +260,12 @@ RawTerminalMode::~RawTerminalMode() {
   gRestore.inUse = false;
 }
 
+void RawTerminalMode::restoreNow() {
+  if (!active_) return;
+  SignalsBlocked blocked;
+  restoreTerminalNow();
+}
+
 int RawTerminalMode::resizeEventFd() const {
   return active_ ? gRestore.wakeRead : -1;
 }
