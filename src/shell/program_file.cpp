@@ -231,7 +231,8 @@ void clearSteps(const ProgramMemoryView& memory) {
 void readProgramFile(Shell& shell) {
   const ProgramMemoryView memory = programMemory(shell);
   clearSteps(memory);
-  ProgramFileReader reader = startProgramFileReader(memory.steps, memory.wordsPerStep);
+  ProgramFileReader reader =
+      startProgramFileReader(memory.steps, memory.wordsPerStep, shell.calculator.keyTable);
   uint8_t chunk[kReadChunk];
   while (reader.section != ReadSection::done) {
     const int count = readBytes(shell, chunk, kReadChunk);
