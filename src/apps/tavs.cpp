@@ -40,7 +40,7 @@ int build(platform::Machine& machine, const host::StartCalculator& start) {
       .session = [&] { scientific::runScientificSession(calc); },
       .applyOptions = [&](const resident::Settings& settings) { applyOptions(calc, settings); },
       .installWindows = nullptr,
-      .state = {},
+      .state = {},  // no calculator section yet: only the shell's items are kept
   });
 }
 
