@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/machine.h"
-#include "shell/program_file.h"
+#include "shell/program_file_format.h"
 #include "shell/shell.h"
 
 namespace {

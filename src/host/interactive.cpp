@@ -48,6 +48,20 @@ class SessionWiring {
   platform::Pc& pc_;
 };
 
+// The start-up pause runs while the banner is still on the screen, but with the terminal already
+// taking keys raw: nothing typed is echoed over the banner, Ctrl-C is a key, and what is typed
+// waits for the calculator.
+void runBeforeScreen(const InteractiveOptions& options, const TerminalCaps& caps,
+                     const InteractiveCalls& calls) {
+  if (!calls.beforeScreen) return;
+  RawTerminalOptions keysOnly;
+  keysOnly.alternateScreen = false;
+  keysOnly.keypadApplicationMode = false;
+  keysOnly.kittyKeyboard = false;
+  RawTerminalMode raw(options.inputFd, options.outputFd, caps, keysOnly);
+  calls.beforeScreen();
+}
+
 }  // namespace
 
 int runInteractive(platform::Pc& pc, const InteractiveOptions& options,
@@ -70,7 +84,7 @@ int runInteractive(platform::Pc& pc, const InteractiveOptions& options,
   sourceOptions.escapeTimeoutMs = options.escapeTimeoutMs;
   TerminalSource source(sourceOptions);
   SessionWiring wiring(pc, source);
-  if (calls.beforeScreen) calls.beforeScreen();
+  runBeforeScreen(options, caps, calls);
 
   RawTerminalOptions rawOptions;
   rawOptions.mouse = options.mouse;

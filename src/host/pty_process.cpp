@@ -110,13 +110,15 @@ int openMaster(PtySize size, FileDescriptor& slave) {
   _exit(127);
 }
 
-// Blocks until the child has exec'd (the pipe closes on exec) or reported why it could not.
-bool execSucceeded(int errorPipe) {
+// Blocks until the child has exec'd (the pipe closes on exec) or reported why it could not:
+// 0, or the errno of the failed exec.
+int execError(int errorPipe) {
   int error = 0;
   for (;;) {
     const ssize_t n = ::read(errorPipe, &error, sizeof error);
-    if (n >= 0) return n == 0;
-    if (errno != EINTR) return false;
+    if (n == 0) return 0;
+    if (n > 0) return error != 0 ? error : EIO;
+    if (errno != EINTR) return errno;
   }
 }
 
@@ -136,7 +138,9 @@ PtyProcess::PtyProcess(PtyProcess&& other) noexcept
       pid_(std::exchange(other.pid_, -1)),
       status_(std::exchange(other.status_, std::nullopt)),
       input_(std::move(other.input_)),
-      inputSent_(std::exchange(other.inputSent_, 0)) {}
+      inputSent_(std::exchange(other.inputSent_, 0)),
+      command_(std::move(other.command_)),
+      startErrno_(std::exchange(other.startErrno_, 0)) {}
 
 PtyProcess& PtyProcess::operator=(PtyProcess&& other) noexcept {
   if (this == &other) return *this;
@@ -146,6 +150,8 @@ PtyProcess& PtyProcess::operator=(PtyProcess&& other) noexcept {
   status_ = std::exchange(other.status_, std::nullopt);
   input_ = std::move(other.input_);
   inputSent_ = std::exchange(other.inputSent_, 0);
+  command_ = std::move(other.command_);
+  startErrno_ = std::exchange(other.startErrno_, 0);
   return *this;
 }
 
@@ -170,7 +176,9 @@ PtyError PtyProcess::start(const PtyCommand& command) {
 
   slave.reset();
   errorWrite.reset();
-  if (!execSucceeded(errorRead.get())) {
+  command_ = argvStrings.front();
+  startErrno_ = execError(errorRead.get());
+  if (startErrno_ != 0) {
     int waitStatus = 0;
     while (waitpid(pid, &waitStatus, 0) < 0 && errno == EINTR) {
     }

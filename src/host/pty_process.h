@@ -57,6 +57,9 @@ class PtyProcess {
   PtyProcess& operator=(const PtyProcess&) = delete;
 
   PtyError start(const PtyCommand& command);
+  // After start: the program it ran or tried to run, and for execFailed the system's reason.
+  const std::string& command() const { return command_; }
+  int startErrno() const { return startErrno_; }
   bool started() const { return masterFd_ >= 0; }
   int masterFd() const { return masterFd_; }
   pid_t pid() const { return pid_; }
@@ -87,6 +90,8 @@ class PtyProcess {
   std::optional<int> status_;
   std::string input_;
   size_t inputSent_ = 0;
+  std::string command_;
+  int startErrno_ = 0;
 };
 
 }  // namespace host

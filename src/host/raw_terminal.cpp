@@ -17,9 +17,9 @@
 namespace host {
 namespace {
 
-// Ending signals (SIGINT, SIGTERM, SIGHUP), fatal ones, and the resize.
-constexpr int kAllSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGBUS,
-                               SIGFPE, SIGABRT, SIGILL, SIGWINCH};
+// Ending signals (SIGINT, SIGTERM, SIGHUP), fatal ones, the resize, and stop and continue.
+constexpr int kAllSignals[] = {SIGINT, SIGTERM,  SIGHUP,  SIGSEGV, SIGBUS,  SIGFPE, SIGABRT,
+                               SIGILL, SIGWINCH, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT};
 constexpr size_t kSignalCount = std::size(kAllSignals);
 
 // What a signal handler needs to put the terminal back. A signal handler can reach nothing
@@ -28,11 +28,15 @@ constexpr size_t kSignalCount = std::size(kAllSignals);
 struct SignalRestore {
   volatile sig_atomic_t armed = 0;
   volatile sig_atomic_t resized = 0;
+  volatile sig_atomic_t stopped = 0;  // put back for a stop; taken again on continue
   int inputFd = -1;
   int outputFd = -1;
   termios saved{};
+  termios raw{};
   char restore[512] = {};
   size_t restoreLength = 0;
+  char reenter[512] = {};
+  size_t reenterLength = 0;
   int wakeRead = -1;
   int wakeWrite = -1;
   struct sigaction previous[kSignalCount] = {};
@@ -60,14 +64,62 @@ void onEndingSignal(int signal) {
   errno = savedErrno;
 }
 
-void onResize(int) {
-  const int savedErrno = errno;
+// Async-signal-safe: marks the screen for a full redraw and wakes the event loop.
+void wakeForRedraw() {
   gRestore.resized = 1;
   if (gRestore.wakeWrite >= 0) {
     const char byte = 1;
     (void)!::write(gRestore.wakeWrite, &byte, 1);
   }
+}
+
+void onResize(int) {
+  const int savedErrno = errno;
+  wakeForRedraw();
   errno = savedErrno;
+}
+
+// SIGTSTP, SIGTTIN, SIGTTOU: the terminal goes back to how the user had it, then the process
+// stops as it would have by default.
+void onStop(int) {
+  const int savedErrno = errno;
+  if (gRestore.armed) {
+    restoreTerminalNow();
+    gRestore.stopped = 1;
+  }
+  ::raise(SIGSTOP);
+  errno = savedErrno;
+}
+
+// SIGCONT: a terminal given back for a stop is taken again, once this process is in the
+// foreground (a terminal that is no controlling terminal counts as the foreground), and the
+// whole screen is drawn anew.
+void onContinue(int) {
+  const int savedErrno = errno;
+  const pid_t foreground = ::tcgetpgrp(gRestore.inputFd);
+  if (gRestore.stopped && (foreground < 0 || foreground == ::getpgrp())) {
+    gRestore.stopped = 0;
+    ::tcsetattr(gRestore.inputFd, TCSANOW, &gRestore.raw);
+    writeAll(gRestore.outputFd, {gRestore.reenter, gRestore.reenterLength});
+    gRestore.armed = 1;
+    wakeForRedraw();
+  }
+  errno = savedErrno;
+}
+
+void (*handlerFor(int signal))(int) {
+  switch (signal) {
+    case SIGWINCH:
+      return onResize;
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+      return onStop;
+    case SIGCONT:
+      return onContinue;
+    default:
+      return onEndingSignal;
+  }
 }
 
 sigset_t handledSignals() {
@@ -100,8 +152,8 @@ void installHandlers() {
     if (s != SIGWINCH && current.sa_handler == SIG_IGN) continue;  // nohup and the like
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
-    action.sa_handler = s == SIGWINCH ? onResize : onEndingSignal;
-    action.sa_flags = s == SIGWINCH ? SA_RESTART : SA_NODEFER;
+    action.sa_handler = handlerFor(s);
+    action.sa_flags = handlerFor(s) == onEndingSignal ? SA_NODEFER : SA_RESTART;
     ::sigaction(s, &action, &gRestore.previous[i]);
     gRestore.installed[i] = true;
   }
@@ -178,8 +230,9 @@ RawTerminalMode::RawTerminalMode(int inputFd, int outputFd, const TerminalCaps& 
     mouse_ = options.mouse;
     publishRestore();
     installHandlers();
-    const termios raw = rawFrom(cooked);
-    ::tcsetattr(inputFd, TCSANOW, &raw);
+    gRestore.raw = rawFrom(cooked);
+    gRestore.stopped = 0;
+    ::tcsetattr(inputFd, TCSANOW, &gRestore.raw);
     gRestore.armed = 1;
     active_ = true;
   }
@@ -207,6 +260,12 @@ RawTerminalMode::~RawTerminalMode() {
   gRestore.inUse = false;
 }
 
+void RawTerminalMode::restoreNow() {
+  if (!active_) return;
+  SignalsBlocked blocked;
+  restoreTerminalNow();
+}
+
 int RawTerminalMode::resizeEventFd() const {
   return active_ ? gRestore.wakeRead : -1;
 }
@@ -232,9 +291,16 @@ void RawTerminalMode::publishRestore() {
     restore += caps_.cnorm;
   }
   if (options_.alternateScreen) restore += caps_.rmcup;
+  std::string reenter;
+  if (options_.alternateScreen) reenter += caps_.smcup;
+  if (options_.keypadApplicationMode) reenter += caps_.smkx;
+  if (mouse_) reenter += kMouseOn;
+  if (kitty_) reenter += "\x1b[>" + std::to_string(kKittyKeyboardFlags) + "u";
   SignalsBlocked blocked;
   gRestore.restoreLength = std::min(restore.size(), sizeof gRestore.restore);
   std::memcpy(gRestore.restore, restore.data(), gRestore.restoreLength);
+  gRestore.reenterLength = std::min(reenter.size(), sizeof gRestore.reenter);
+  std::memcpy(gRestore.reenter, reenter.data(), gRestore.reenterLength);
 }
 
 void RawTerminalMode::negotiateKittyKeyboard(int timeoutMs) {

@@ -49,6 +49,9 @@ class RawTerminalMode {
   RawTerminalMode& operator=(const RawTerminalMode&) = delete;
 
   bool active() const { return active_; }
+  // Puts the terminal back at once, as an ending signal does, for a process that ends without
+  // unwinding to the destructor; the destructor then has nothing left to put back.
+  void restoreNow();
   bool kittyKeyboard() const { return kitty_; }
   int resizeEventFd() const;
   // True when the terminal was resized since the last call.

@@ -1,5 +1,7 @@
 #include "host/resident_frames.h"
 
+#include "host/resident_ended_notice.h"
+
 namespace host {
 
 bool frameWanted(const Residence& r) {
@@ -27,6 +29,7 @@ void drawFrame(Residence& r, bool beforeBlocking) {
   PcOverlay overlay;
   if (r.popup) {
     readMachineFrame(r.pc.machine, r.machineFrame);
+    showApplicationEnded(r, r.machineFrame);
     overlay = {&r.machineFrame, r.window.top, r.window.left};
   }
   renderGrid(r.renderer, r.app.pane.grid(), overlay);

@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "host/foreground_directory.h"
 #include "host/grid_renderer.h"
 #include "host/hosted_app.h"
 #include "host/install_socket.h"
@@ -25,6 +27,14 @@ constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
 
 void report(const ResidentHostOptions& options, const std::string& why) {
   writeAll(options.errorFd, std::string(options.programName) + ": " + why + "\n");
+}
+
+// The application could not be started: the system's reason, and the status a shell gives for
+// it (126 for a command that exists but cannot be run, 127 for one that is not there).
+int reportCannotRun(const ResidentHostOptions& options, const PtyProcess& process) {
+  const int error = process.startErrno();
+  report(options, "cannot run '" + process.command() + "': " + std::strerror(error));
+  return error == ENOENT || error == ENOTDIR ? 127 : 126;
 }
 
 // The terminal's modes for the application as it starts. Passing the output through, the
@@ -107,7 +117,9 @@ int runResident(platform::Pc& pc, resident::ResidentKernel& kernel, resident::Re
       installSocketVariable(options.programName) + "=" + socket.path();
   // Passing its output through, the child writes for the user's own terminal.
   const char* terminalType = options.redraw ? kPaneTerminalType : nullptr;
-  if (startHostedApp(app, options.command, {socketVariable}, terminalType) != PtyError::none) {
+  const PtyError started = startHostedApp(app, options.command, {socketVariable}, terminalType);
+  if (started == PtyError::execFailed) return reportCannotRun(options, app.process);
+  if (started != PtyError::none) {
     report(options, "cannot start the application on a pseudo-terminal");
     return -1;
   }
@@ -121,6 +133,9 @@ int runResident(platform::Pc& pc, resident::ResidentKernel& kernel, resident::Re
   ResidentSource source(residence);
   startApplicationModes(residence);
   PcWiring wiring(pc, source, renderer);
+  pc.dos.config.currentDirectory = [fd = app.process.masterFd()] {
+    return foregroundDirectory(fd);
+  };
 
   const resident::PopupEntry session = params.popupEntry;
   params.popupEntry = [&source, session](platform::Machine& machine) {

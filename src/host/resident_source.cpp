@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <string>
 
 #include "host/cursor_query.h"
+#include "host/resident_ending.h"
 #include "host/resident_frames.h"
 #include "host/resident_passthrough.h"
 #include "host/resident_popup.h"
@@ -74,6 +76,7 @@ bool ResidentSource::waitForEvents(platform::Pc& pc, platform::WaitFor what) {
 }
 
 bool ResidentSource::beginPopup() {
+  if (r_.app.endStatus) return false;  // residence is ending: no pop-up begins
   if (!host::beginPopup(r_)) return false;
   core_.stopFollowingTime();
   return true;
@@ -103,7 +106,6 @@ bool ResidentSource::waitForInput(platform::Pc& pc) {
     }
     if (deliverInput(pc)) return true;
     if (applicationGone()) return false;
-    if (r_.popup && ((core_.inputEnded() && !core_.hasInput()) || r_.app.endStatus)) return false;
     drawFrame(r_, true);
     waitAndRead(timeoutMs());
   }
@@ -202,7 +204,7 @@ void ResidentSource::waitAndRead(int timeoutMs) {
   add(resize, r_.raw.resizeEventFd(), POLLIN);
   add(socket, r_.socket.eventFd(), POLLIN);
   add(process, r_.app.endStatus ? -1 : processFd_, POLLIN);
-  add(ending, r_.app.endStatus ? -1 : endingSignals_.fd(), POLLIN);
+  add(ending, endingSignals_.fd(), POLLIN);
   short ptyEvents = 0;
   if (!r_.popup && !r_.app.outputEnded) ptyEvents |= POLLIN;
   if (r_.app.process.pendingInput() > 0 && !r_.ptyHungUp) ptyEvents |= POLLOUT;
@@ -210,7 +212,10 @@ void ResidentSource::waitAndRead(int timeoutMs) {
 
   if (::poll(fds, count, timeoutMs) < 0) return;  // a signal: look again
   const auto ready = [&](Slot slot) { return index[slot] >= 0 && fds[index[slot]].revents != 0; };
-  if (ready(input)) core_.readInput();
+  if (ready(input)) {
+    core_.readInput();
+    if (core_.inputEnded()) endOnSignal(SIGHUP);  // the terminal went away without a hang-up
+  }
   if (ready(resize)) onResize();
   if (ready(socket)) r_.socket.serve();
   if (ready(pty)) {
@@ -225,8 +230,15 @@ void ResidentSource::waitAndRead(int timeoutMs) {
   if (ready(process) || (processFd_ < 0 && r_.app.outputEnded)) noticeExit();
   if (ready(ending)) {
     const int signal = endingSignals_.take();
-    if (signal > 0 && !r_.app.endStatus) r_.app.endStatus = 128 + signal;
+    if (signal > 0) endOnSignal(signal);
   }
+}
+
+// Outside a pop-up residence ends at the application's next read, the way it ends with the
+// application; during one the calculator cannot be unwound, so the process ends from here.
+void ResidentSource::endOnSignal(int signal) {
+  if (r_.popup) endResidenceNow(r_, signal);
+  if (!r_.app.endStatus) r_.app.endStatus = 128 + signal;
 }
 
 void ResidentSource::readOutput() {

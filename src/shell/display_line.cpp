@@ -40,7 +40,10 @@ struct TextBuilder {
   void add(const char* text) { add(text, std::strlen(text)); }
 };
 
-// The significant digits of a non-negative value and its decimal point position P.
+// The significant digits of a non-negative value and its decimal point position P. They are
+// the shortest digits that read back to the same binary64, so what is shown does not depend on
+// how the number was converted: 0.000001 keyed shows 0.000001, never the 9s of the binary
+// value just below it, and 1.005 rounds to 1.01.
 struct Digits {
   char digit[24] = {};  // d1 d2 ..., no leading zero; "0" for the value 0
   int count = 0;

@@ -12,10 +12,7 @@
 namespace shell {
 namespace {
 
-constexpr uint8_t kCarriageReturn = 0x0D;
-constexpr uint8_t kLineFeed = 0x0A;
 constexpr int kCommentFirstColumn = 2;
-constexpr int kCommentLastColumn = 37;      // a loaded comment row wraps after this column
 constexpr int kCommentEditLastColumn = 36;  // the editor wraps after this column
 constexpr uint8_t kEsc = 0x1B;
 constexpr uint8_t kEnter = 0x0D;
@@ -24,93 +21,6 @@ constexpr int kFileNameRow = 3;
 constexpr int kFileNameColumn = 13;
 constexpr int kMessageRow = 3;
 constexpr int kReadChunk = 128;
-constexpr char kTemporarySuffix[] = ".$$$";
-
-// The name a stored word is written as: the name of the key record of its canonical key;
-// nullptr when there is no record or the record has no name (it could not be read back).
-const char* wordName(const Shell& shell, KeyWord word) {
-  const CalculatorHooks& hooks = shell.calculator;
-  const KeyWord key =
-      hooks.canonicalKey != nullptr ? hooks.canonicalKey(hooks.context, word) : word;
-  if (hooks.keyTable == nullptr) return nullptr;
-  for (const KeyRecord* record = hooks.keyTable; record->key != 0; ++record) {
-    if (record->key != key) continue;
-    if (record->name == nullptr || record->name[0] == '\0') return nullptr;
-    return record->name;
-  }
-  return nullptr;
-}
-
-ReadEvent storeEvent(const ProgramFileReader& reader) {
-  ReadEvent event;
-  event.kind = ReadEventKind::storeName;
-  event.name = reader.name;
-  event.step = reader.step;
-  event.word = reader.word;
-  return event;
-}
-
-// Ends the word in progress: an event when it can be stored; the next word of the line.
-ReadEvent endWord(ProgramFileReader& reader) {
-  if (reader.nameLength == 0) return {};
-  reader.name[reader.nameLength] = '\0';
-  const bool usable = !reader.nameUnusable && reader.word < reader.wordsPerStep;
-  const ReadEvent event = usable ? storeEvent(reader) : ReadEvent{};
-  ++reader.word;
-  reader.nameLength = 0;
-  reader.nameUnusable = false;
-  return event;
-}
-
-void appendNameByte(ProgramFileReader& reader, uint8_t byte) {
-  if (byte == 0) reader.nameUnusable = true;
-  if (reader.nameLength == kMaxKeyNameLength) {
-    reader.nameUnusable = true;
-    return;
-  }
-  reader.name[reader.nameLength++] = static_cast<char>(byte);
-}
-
-void nextCommentRow(ProgramFileReader& reader) {
-  reader.column = kCommentFirstColumn;
-  ++reader.row;
-}
-
-// The comment section is three lines, each ended by its CR, whatever their length: a line
-// longer than its row wraps onto the next row (so the rows below move down, and what falls
-// below row 3 is not shown), but only the line ends count, so the program lines that follow
-// stay in their steps.
-ReadEvent readCommentByte(ProgramFileReader& reader, uint8_t byte) {
-  if (byte == '|') return {};
-  if (byte == kCarriageReturn) {
-    reader.dropLineFeed = true;
-    nextCommentRow(reader);
-    if (++reader.commentLine == kCommentLines) reader.section = ReadSection::program;
-    return {};
-  }
-  if (reader.column > kCommentLastColumn) nextCommentRow(reader);
-  if (reader.row > kCommentLines) return {};
-  ReadEvent event;
-  event.kind = ReadEventKind::showComment;
-  event.row = reader.row;
-  event.column = reader.column++;
-  event.ch = byte;
-  return event;
-}
-
-ReadEvent readStepByte(ProgramFileReader& reader, uint8_t byte) {
-  if (byte == kEndMark) return finishProgramFile(reader);
-  if (byte == ' ') return endWord(reader);
-  if (byte != kCarriageReturn) {
-    appendNameByte(reader, byte);
-    return {};
-  }
-  const ReadEvent event = endWord(reader);
-  reader.dropLineFeed = true;
-  reader.word = 0;
-  if (++reader.step > reader.steps) reader.section = ReadSection::done;
-  return event;
-}
 
 void parkCursor(Shell& shell) {
   const CalculatorHooks& hooks = shell.calculator;
@@ -239,15 +149,8 @@ bool writeAll(Shell& shell, bool ok, const uint8_t* bytes, int count) {
 bool writeCommentLines(Shell& shell) {
   bool ok = true;
   for (const uint8_t(&comment)[kCommentLineSize] : shell.programFile.comments) {
-    uint8_t line[kCommentLineSize + 3];
-    int length = 0;
-    line[length++] = '|';
-    for (uint8_t ch : comment) {
-      if (ch != 0) line[length++] = ch;
-    }
-    line[length++] = '\r';
-    line[length++] = '\n';
-    ok = writeAll(shell, ok, line, length);
+    uint8_t line[kCommentLineBytes];
+    ok = writeAll(shell, ok, line, formatCommentLine(comment, line));
   }
   return ok;
 }
@@ -263,11 +166,32 @@ bool writeProgramLines(Shell& shell) {
   return ok;
 }
 
-// The temporary file beside the target: its name with ".$$$" appended.
-void temporaryName(const char* target, char (&name)[kFileNameLength + sizeof kTemporarySuffix]) {
-  const size_t length = std::strlen(target);
-  std::memcpy(name, target, length);
-  std::memcpy(name + length, kTemporarySuffix, sizeof kTemporarySuffix);
+using TemporaryName = char[platform::kDosNameLength + 1];
+
+// The directory part of a file name ("" for the current directory), with its last "/".
+void directoryOf(const char* name, char (&directory)[kFileNameLength + 1]) {
+  const char* slash = std::strrchr(name, '/');
+  const size_t length = slash != nullptr ? static_cast<size_t>(slash - name) + 1 : 0;
+  std::memcpy(directory, name, length);
+  directory[length] = '\0';
+}
+
+// An existing target that is not a regular file, or that the user may not write, is not
+// replaced; a missing one is created.
+bool targetTakesASave(Shell& shell, const char* target) {
+  if (target[0] == '\0') return false;
+  uint16_t attributes = 0;
+  if (fileAttributes(shell, target, attributes) != 0) return true;
+  constexpr uint16_t kRefused =
+      platform::kAttrReadOnly | platform::kAttrDirectory | platform::kAttrDevice;
+  return (attributes & kRefused) == 0;
+}
+
+// The save's temporary file: a new file of an unforeseeable name in the target's directory.
+bool createTemporary(Shell& shell, const char* target, TemporaryName& temporary) {
+  char directory[kFileNameLength + 1];
+  directoryOf(target, directory);
+  return createUniqueFile(shell, directory, temporary) == 0;
 }
 
 // Writes the open temporary file to its end and closes it; true when every byte went out.
@@ -307,7 +231,8 @@ void clearSteps(const ProgramMemoryView& memory) {
 void readProgramFile(Shell& shell) {
   const ProgramMemoryView memory = programMemory(shell);
   clearSteps(memory);
-  ProgramFileReader reader = startProgramFileReader(memory.steps, memory.wordsPerStep);
+  ProgramFileReader reader =
+      startProgramFileReader(memory.steps, memory.wordsPerStep, shell.calculator.keyTable);
   uint8_t chunk[kReadChunk];
   while (reader.section != ReadSection::done) {
     const int count = readBytes(shell, chunk, kReadChunk);
@@ -325,52 +250,7 @@ void readProgramFile(Shell& shell) {
 
 int formatStepLine(const Shell& shell, const ProgramMemoryView& memory, int step,
                    char (&line)[kStepLineSize]) {
-  assert(memory.wordsPerStep <= kMaxWordsPerStep && "a step line holds at most three names");
-  int length = 0;
-  const uint16_t* words = memory.words + step * memory.wordsPerStep;
-  for (int j = 0; j < memory.wordsPerStep; ++j) {
-    if (words[j] == 0) continue;
-    const char* name = wordName(shell, words[j]);
-    if (name == nullptr) continue;
-    const size_t nameLength = std::strlen(name);
-    if (nameLength > kMaxKeyNameLength) continue;  // no key name is that long; it could not load
-    std::memcpy(line + length, name, nameLength);
-    length += static_cast<int>(nameLength);
-    line[length++] = ' ';
-  }
-  line[length++] = '\r';
-  line[length++] = '\n';
-  return length;
-}
-
-ProgramFileReader startProgramFileReader(int steps, int wordsPerStep) {
-  ProgramFileReader reader;
-  reader.steps = steps;
-  reader.wordsPerStep = wordsPerStep;
-  if (steps < 1) reader.section = ReadSection::done;
-  return reader;
-}
-
-ReadEvent readProgramByte(ProgramFileReader& reader, uint8_t byte) {
-  if (reader.dropLineFeed) {
-    reader.dropLineFeed = false;
-    if (byte == kLineFeed) return {};
-  }
-  switch (reader.section) {
-    case ReadSection::comments:
-      return readCommentByte(reader, byte);
-    case ReadSection::program:
-      return readStepByte(reader, byte);
-    case ReadSection::done:
-      return {};
-  }
-  return {};
-}
-
-ReadEvent finishProgramFile(ProgramFileReader& reader) {
-  const bool inProgram = reader.section == ReadSection::program;
-  reader.section = ReadSection::done;
-  return inProgram ? endWord(reader) : ReadEvent{};
+  return formatStepLine(shell.calculator, memory, step, line);
 }
 
 void installProgramFiles(Shell& shell) {
@@ -378,13 +258,14 @@ void installProgramFiles(Shell& shell) {
   bindFunctionKey(shell, 7, {saveProgram, false});
 }
 
-int askFileName(Shell& shell, char (&name)[kFileNameLength + 1]) {
+int askFileName(Shell& shell, char (&name)[kFileNameLength + 1], NameStart start) {
   const ScreenImage box = fileNameBox(shell);
   drawTitledBox(box, "Enter File Name", nullptr);
   showModalBox(shell, box, kFileNameBoxPlace);
-  int length = 0;
-  name[0] = '\0';
-  setCursor(shell, kFileNameRow, kFileNameColumn);
+  name[kFileNameLength] = '\0';
+  if (start == NameStart::empty) name[0] = '\0';
+  int length = static_cast<int>(std::strlen(name));
+  showFileNameField(shell, name, length);
   int result = 0;
   for (;;) {
     const uint8_t ch = readBiosChar(shell);
@@ -410,10 +291,9 @@ void saveProgram(Shell& shell) {
   const bool tapeWasOpen = setTapeFileAside(shell);
   char(&target)[kFileNameLength + 1] = shell.programFile.fileName;
   if (askFileName(shell, target) == 0) {
-    char temporary[kFileNameLength + sizeof kTemporarySuffix];
-    temporaryName(target, temporary);
+    TemporaryName temporary;
     bool saved = false;
-    if (target[0] != '\0' && createFile(shell, temporary) == 0) {
+    if (targetTakesASave(shell, target) && createTemporary(shell, target, temporary)) {
       showComments(shell, "Enter Program Comments", "Press Esc to Continue");
       editComments(shell);
       removeCommentsBox(shell);
@@ -431,8 +311,8 @@ void loadProgram(Shell& shell) {
   startProgramFileWork(shell);
   const bool tapeWasOpen = setTapeFileAside(shell);
   char(&name)[kFileNameLength + 1] = shell.programFile.fileName;
-  for (;;) {
-    if (askFileName(shell, name) != 0) {
+  for (NameStart start = NameStart::empty;; start = NameStart::given) {
+    if (askFileName(shell, name, start) != 0) {
       takeTapeFileBack(shell, tapeWasOpen);
       return;
     }

@@ -17,6 +17,7 @@
 
 #include "apps/programs.h"
 #include "host/forked_terminal.h"
+#include "shell/pause.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -346,3 +347,56 @@ TEST(Tavp, ARunningProgramCountsOnTheDisplayUntilRS) {
 }
 
 }  // namespace
+
+// A command that cannot be started is reported with the system's reason and the status a shell
+// gives: 127 when it is not there, 126 when it is there but cannot be run.
+TEST(Tavp, ACommandThatCannotStartIsReportedWithTheShellsStatus) {
+  WorkDirectory dir;
+  const fs::path notExecutable = dir.path / "notes.txt";
+  std::ofstream(notExecutable) << "text\n";
+  struct Case {
+    std::string command;
+    std::string reason;
+    int status;
+  };
+  const Case cases[] = {
+      {"/nonexistent", "No such file or directory", 127},
+      {notExecutable.string(), "Permission denied", 126},
+  };
+  for (const Case& c : cases) {
+    ForkedTerminal t(25, 80, tavp(dir.path, {"--", c.command}));
+    ASSERT_TRUE(t.started());
+    EXPECT_EQ(t.finish(), c.status) << c.command;
+    EXPECT_NE(t.received.find("tavp: cannot run '" + c.command + "': " + c.reason),
+              std::string::npos)
+        << t.received;
+    EXPECT_EQ(t.received.find("Could not load"), std::string::npos) << t.received;
+    EXPECT_EQ(t.received.find("\x1b[?1"), std::string::npos) << "terminal modes changed";
+  }
+}
+
+// While the banner is shown the terminal already takes keys raw: nothing typed is echoed over
+// it, Ctrl-C does not end tavp, and the keys reach the calculator once the Face is up.
+TEST(Tavp, KeysTypedDuringTheStartUpPauseReachTheCalculator) {
+  WorkDirectory dir;
+  ForkedTerminal t(25, 80, [&dir] {
+    if (::chdir(dir.path.c_str()) != 0) return 126;
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    host::Program program = apps::tavpProgram();
+    program.startupPause = shell::pause;
+    return host::programMain(program, std::vector<std::string>{"/NOPOP", "/RADIX=D"});
+  });
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.waitUntil([&] {
+    return t.screenContains(kBannerTitle) && !t.screenContains("Dec") &&
+           (t.settings().c_lflag & (ECHO | ISIG)) == 0;
+  })) << t.received;
+  t.type("\x03");
+  t.type("7");
+  ASSERT_TRUE(waitForDisplay(t, "7 Dec")) << display(t);
+  const size_t entered = t.received.find(kEnterAlternateScreen);
+  ASSERT_NE(entered, std::string::npos);
+  EXPECT_EQ(t.received.substr(0, entered).find("^C"), std::string::npos) << "echoed";
+  t.type(kEsc);
+  EXPECT_EQ(t.finish(), 0);
+}

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "programmer/calculator.h"
@@ -88,6 +91,44 @@ TEST(BatchRunner, KeysLeftAfterOffPopTheCalculatorUpAgain) {
   EXPECT_LT(out.find("Sto"), out.find("Rcl"));
 }
 
+// A script file of `size` bytes: "Sto" and blanks.
+struct ScriptFile {
+  explicit ScriptFile(size_t size) {
+    char pattern[] = "/tmp/tavro-script-XXXXXX";
+    const int fd = ::mkstemp(pattern);
+    path = pattern;
+    std::string text = "Sto";
+    text.resize(size, ' ');
+    EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(size));
+    ::close(fd);
+  }
+  ~ScriptFile() { ::unlink(path.c_str()); }
+  std::string path;
+};
+
+TEST(BatchRunner, AScriptBeyondTheLimitIsRefusedAndRunsNothing) {
+  const struct {
+    size_t limit;
+    size_t size;
+    int status;
+    const char* err;
+  } cases[] = {
+      {100, 100, kBatchDone, ""},
+      {100, 101, kBatchBadScript, "tavp: script too large (limit 100 bytes)\n"},
+      {2048, 2049, kBatchBadScript, "tavp: script too large (limit 2 KiB)\n"},
+      {3 << 20, (3 << 20) + 1, kBatchBadScript, "tavp: script too large (limit 3 MiB)\n"},
+  };
+  for (const auto& c : cases) {
+    BatchRig r;
+    const ScriptFile file(c.size);
+    BatchRun run{"tavp", false, r.io.out, r.io.err};
+    run.scriptLimit = c.limit;
+    EXPECT_EQ(runBatch(r.pc, r.shell, file.path, std::ref(r.session), run), c.status) << c.size;
+    EXPECT_EQ(Captured::text(r.io.err), c.err) << c.size;
+    EXPECT_EQ(r.session.sessions, c.status == kBatchDone ? 1 : 0) << c.size;
+  }
+}
+
 TEST(BatchRunner, TheScreenOptionPrintsTheFaceAfterTheTape) {
   BatchRig r;
   ASSERT_EQ(r.run("Sto", true), 0);
@@ -114,9 +155,11 @@ struct ProgrammerBatch {
     shell::drawHelpWindow(calc.shell);
     shell::installTape(calc.shell);
   }
-  int run(const char* script) {
-    return runBatchText(pc, calc.shell, script, [this] { programmer::runProgrammerSession(calc); },
-                        {"tavp", false, io.out, io.err});
+  int run(const char* script, long long runLimit = kBatchRunLimit) {
+    BatchRun batch{"tavp", false, io.out, io.err};
+    batch.runLimit = runLimit;
+    return runBatchText(
+        pc, calc.shell, script, [this] { programmer::runProgrammerSession(calc); }, batch);
   }
   platform::Pc pc;
   programmer::Calculator calc;
@@ -136,6 +179,19 @@ TEST(BatchRunner, AScriptEndingInProgramEntryModeStillEndsTheSession) {
   ASSERT_EQ(b.run("P/R 1 2 +"), 0);
   EXPECT_FALSE(b.calc.shell.programEntry);
   EXPECT_EQ(Captured::text(b.io.err), "");
+}
+
+// A program that never stops by itself is stopped by a key at the limit; the run reports it
+// and ends with status 3, and the keys after it are not typed.
+TEST(BatchRunner, AProgramStillRunningAtTheLimitIsStoppedAndEndsTheRun) {
+  ProgrammerBatch b;
+  EXPECT_EQ(b.run("Dec 7 P/R Lbl 1 Isz Gto 1 P/R Gsb 1 Clx", 1000), kBatchStillRunning);
+  EXPECT_EQ(Captured::text(b.io.err), "tavp: program still running\n");
+  EXPECT_FALSE(b.calc.shell.running);
+  EXPECT_FALSE(b.calc.shell.programEntry);
+  EXPECT_GT(b.calc.state.index, 100u) << "the program ran up to the limit";
+  EXPECT_LT(b.calc.state.index, 1000u) << "and no further";
+  EXPECT_EQ(b.calc.state.x, 7u) << "Clx after the stopped program did not run";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -60,6 +61,12 @@ class ForkedTerminal {
   ForkedTerminal& operator=(const ForkedTerminal&) = delete;
 
   bool started() const { return pid_ > 0 && master_ >= 0; }
+  // The terminal's own settings as the child has set them (echo, canonical input, signals).
+  termios settings() const {
+    termios t{};
+    ::tcgetattr(master_, &t);
+    return t;
+  }
 
   void type(const std::string& bytes) { (void)!::write(master_, bytes.data(), bytes.size()); }
 

@@ -169,6 +169,50 @@ TEST(RawTerminalMode, RestoresTheTerminalWhenASignalEndsTheProcess) {
   }
 }
 
+// A stop puts the terminal back as the user had it; continuing takes it again and asks for
+// a whole redraw through the resize wake-up.
+TEST(RawTerminalMode, StopGivesTheTerminalBackAndContinueTakesItAgain) {
+  const TerminalCaps caps = loadTerminalCaps("xterm-256color", nullptr);
+  for (const int stopSignal : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    const termios before = termiosOf(pty.slave());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      RawTerminalMode mode(pty.slave(), pty.slave(), caps, withoutKitty());
+      (void)!::write(ready[1], "r", 1);
+      pollfd p{mode.resizeEventFd(), POLLIN, 0};
+      while (::poll(&p, 1, 10000) < 0) {
+      }
+      (void)!::write(ready[1], mode.takeResize() ? "w" : "-", 1);
+      ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    const std::string entered = caps.smcup + caps.smkx;
+    EXPECT_EQ(PtyPair::readSome(pty.master(), entered.size()), entered);
+
+    ::kill(child, stopSignal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+    EXPECT_TRUE(WIFSTOPPED(status)) << stopSignal;
+    EXPECT_TRUE(sameTermios(termiosOf(pty.slave()), before)) << stopSignal;
+    EXPECT_EQ(PtyPair::readSome(pty.master(), restoreOf(caps).size()), restoreOf(caps));
+
+    ::kill(child, SIGCONT);
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    EXPECT_EQ(byte, 'w') << "continuing asks for a redraw";
+    EXPECT_EQ(PtyPair::readSome(pty.master(), entered.size()), entered);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(isRaw(termiosOf(pty.slave()))) << "taken again on continue";
+    ::close(ready[0]);
+    ::close(ready[1]);
+  }
+}
+
 TEST(RawTerminalMode, AResizeWakesTheEventLoop) {
   PtyPair pty(25, 80);
   ASSERT_TRUE(pty.ok());

@@ -99,6 +99,14 @@ const FormatCase kFormatCases[] = {
     {"f-small-sci", F, 1.5e-13, 2, " 1.50000000-13", " 1.50000000     -13", "1.50000000-13",
      "1.50000000-13"},
     {"f-negative-small", F, -0.000123, 2, "-0.0001", "-0.0001", "-0.0001", "-0.0001"},
+    // The digits are the shortest that read back to the same binary64: the value nearest to
+    // 0.000001 lies just below it, 1.005 lies just below 1.005, and 0.1 + 0.2 just above 0.3.
+    {"p-shortest-small", P, 0.000001, 2, " 0.000001", " 0.000001", "0.000001 ", "0.000001"},
+    {"p-shortest-half", P, 1.005, 2, " 1.01", " 1.01", "1.01 ", "1.01"},
+    {"f-shortest-small", F, 0.000001, 2, " 0.000001", " 0.000001", "0.000001", "0.000001"},
+    {"f-shortest-half", F, 1.005, 2, " 1.01", " 1.01", "1.01", "1.01"},
+    {"f-shortest-sum", F, 0.1 + 0.2, 9, " 0.300000000", " 0.300000000", "0.300000000",
+     "0.300000000"},
 };
 
 TEST(DisplayLine, FormatsAndShowsNumbers) {

@@ -1,0 +1,14 @@
+#pragma once
+// Decimal text to binary64: the conversion number entry and RND use, round to nearest.
+//
+// Invariants:
+// - The text is an optional "-", digits with at most one ".", then optionally "E" (or "e"),
+//   an optional "+" or "-" and exponent digits. An exponent marker without digits counts as
+//   no exponent; a mantissa without digits gives 0 whatever its sign.
+// - Anything else, and a value beyond the binary64 range, is no number: readDecimal returns
+//   false and leaves value unchanged.
+namespace decimal {
+
+bool readDecimal(const char* text, double& value);
+
+}  // namespace decimal
