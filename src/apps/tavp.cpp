@@ -5,18 +5,21 @@
 #include "programmer/calculator.h"
 #include "programmer/key_records.h"
 #include "programmer/session.h"
+#include "programmer/state_section.h"
 #include "shell/pause.h"
 
 namespace apps {
 namespace {
 
-// The order of trial: "/ALT-CTRL" before its prefix "/ALT".
+// The order of trial: "/ALT-CTRL" before its prefix "/ALT", "/BATCH-LIMIT" before "/BATCH",
+// "/TMUX-BIND" before "/TMUX".
 constexpr resident::Option kTavpOptions[] = {
-    resident::kNopopOption,   resident::kMonoOption,     resident::kMouseOption,
-    resident::kRedrawOption,  resident::kWordSizeOption, resident::kAltCtrlOption,
-    resident::kAltOption,     resident::kRadixOption,    resident::kTapeFileOption,
-    resident::kBatchOption,   resident::kScreenOption,   resident::kHelpOption,
-    resident::kVersionOption,
+    resident::kNopopOption,      resident::kMonoOption,     resident::kMouseOption,
+    resident::kRedrawOption,     resident::kWordSizeOption, resident::kAltCtrlOption,
+    resident::kAltOption,        resident::kRadixOption,    resident::kTapeFileOption,
+    resident::kBatchLimitOption, resident::kBatchOption,    resident::kScreenOption,
+    resident::kKeepOption,       resident::kTmuxBindOption, resident::kTmuxOption,
+    resident::kHelpOption,       resident::kVersionOption,
 };
 
 constexpr const char* kAbout =
@@ -65,6 +68,7 @@ int build(platform::Machine& machine, const host::StartCalculator& start) {
             programmer::installAsciiTable(calc.shell, asciiTable);
             shell::bindFunctionKey(calc.shell, 8, {programmer::showAsciiTable, false});
           },
+      .state = programmer::stateSection(calc.state),
   });
 }
 

@@ -1,9 +1,8 @@
 #include "host/batch_keys.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cstring>
-#include <optional>
-#include <string_view>
+#include <vector>
 
 #include "host/cp437.h"
 
@@ -14,6 +13,8 @@ using platform::ScanCodes;
 namespace kbd = platform::usKeyboard;
 
 constexpr uint16_t kScanMask = 0x3F00;
+constexpr size_t kMaxSuggestions = 3;
+constexpr size_t kLongestSuggestedWord = 32;  // characters; longer words get no suggestion
 
 std::optional<uint16_t> rawWord(std::string_view text) {
   if (text.size() != 5 || (text[4] != 'h' && text[4] != 'H')) return std::nullopt;
@@ -50,59 +51,114 @@ std::optional<ScanCodes> recordCodes(const shell::KeyRecord& record) {
   return withPrefix;
 }
 
+bool named(const shell::KeyRecord& record) {
+  return record.name && record.name[0] != '\0';
+}
+
+char folded(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalInAnyCase(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) { return folded(x) == folded(y); });
+}
+
+// The record named exactly so; else the one record the name matches in another case.
 const shell::KeyRecord* recordNamed(const shell::KeyRecord* records, std::string_view cp437) {
-  for (const shell::KeyRecord* r = records; r && r->key != 0; ++r)
-    if (r->name && r->name[0] != '\0' && cp437 == r->name) return r;
-  return nullptr;
-}
-
-bool appendRecord(const shell::KeyRecord* records, std::string_view utf8, BatchKeys& out) {
-  std::string cp437;
-  if (!utf8ToCp437(utf8, cp437)) return false;
-  const auto codes = recordKeystrokes(records, cp437);
-  if (!codes) return false;
-  out.keys.push_back({*codes});
-  return true;
-}
-
-bool appendDigits(const shell::KeyRecord* records, std::string_view text, BatchKeys& out) {
-  if (text.find_first_not_of("0123456789.") != std::string_view::npos) return false;
-  const size_t before = out.keys.size();
-  for (char c : text) {
-    if (!appendRecord(records, std::string_view(&c, 1), out)) {
-      out.keys.resize(before);
-      return false;
+  const shell::KeyRecord* inOtherCase = nullptr;
+  int otherCaseMatches = 0;
+  if (cp437.empty()) return nullptr;
+  for (const shell::KeyRecord* r = records; r && r->key != 0; ++r) {
+    if (!named(*r) || folded(r->name[0]) != folded(cp437[0])) continue;
+    if (cp437 == r->name) return r;
+    if (equalInAnyCase(cp437, r->name)) {
+      inOtherCase = r;
+      ++otherCaseMatches;
     }
   }
-  return true;
+  return otherCaseMatches == 1 ? inOtherCase : nullptr;
 }
 
-bool appendQuoted(std::string_view text, BatchKeys& out) {
-  for (char c : text) {
-    const auto codes = kbd::character(c);
-    if (!codes) return false;
-    out.keys.push_back({*codes});
-  }
-  return true;
+std::optional<BatchKey> recordKey(const shell::KeyRecord* records, std::string_view utf8) {
+  std::string cp437;
+  if (!utf8ToCp437(utf8, cp437)) return std::nullopt;
+  const auto codes = recordKeystrokes(records, cp437);
+  if (!codes) return std::nullopt;
+  return BatchKey{*codes};
 }
 
-bool appendToken(const ScriptToken& token, const shell::KeyRecord* records, BatchKeys& out) {
-  switch (token.kind) {
-    case TokenKind::angle:
-      if (const auto key = angleKey(token.text)) {
-        out.keys.push_back(*key);
-        return true;
-      }
-      return false;
-    case TokenKind::quoted:
-      return appendQuoted(token.text, out);
-    case TokenKind::word:
-      return appendRecord(records, token.text, out) || appendDigits(records, token.text, out);
+bool allTypeable(std::string_view text) {
+  return std::ranges::all_of(text, [](char c) { return kbd::character(c).has_value(); });
+}
+
+bool allDigitsWithRecords(const shell::KeyRecord* records, std::string_view text) {
+  if (text.find_first_not_of("0123456789.") != std::string_view::npos) return false;
+  return std::ranges::all_of(
+      text, [&](char c) { return recordKey(records, std::string_view(&c, 1)).has_value(); });
+}
+
+// A word cut into its characters (UTF-8 sequences), ASCII letters in lower case.
+std::vector<std::string> characters(std::string_view utf8) {
+  std::vector<std::string> out;
+  for (char c : utf8) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 || out.empty()) out.emplace_back();
+    out.back() += folded(c);
   }
-  return false;
+  return out;
+}
+
+// Edits (insert, delete, replace one character) from a to b.
+size_t editDistance(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+std::string listed(const std::vector<std::string>& names) {
+  std::string out;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += i + 1 == names.size() ? " or " : ", ";
+    out += "'" + names[i] + "'";
+  }
+  return out;
 }
 
 }  // namespace
+
+size_t TokenKeys::count() const {
+  switch (kind) {
+    case Kind::none:
+      return 0;
+    case Kind::one:
+      return 1;
+    case Kind::characters:
+    case Kind::digits:
+      return text.size();
+  }
+  return 0;
+}
+
+BatchKey TokenKeys::at(size_t i) const {
+  switch (kind) {
+    case Kind::none:
+    case Kind::one:
+      return key;
+    case Kind::characters:
+      return BatchKey{*kbd::character(text[i])};
+    case Kind::digits:
+      return *recordKey(records, text.substr(i, 1));
+  }
+  return key;
+}
 
 std::optional<ScanCodes> recordKeystrokes(const shell::KeyRecord* records, std::string_view name) {
   const shell::KeyRecord* record = recordNamed(records, name);
@@ -110,21 +166,88 @@ std::optional<ScanCodes> recordKeystrokes(const shell::KeyRecord* records, std::
   return recordCodes(*record);
 }
 
-BatchKeys resolveBatchKeys(const ParsedScript& script, const shell::KeyRecord* records) {
-  BatchKeys out;
-  if (!script.ok) {
-    out.ok = false;
-    out.error = script.error;
-    return out;
+TokenKeys resolveToken(const ScriptToken& token, const shell::KeyRecord* records) {
+  using Kind = TokenKeys::Kind;
+  TokenKeys keys;
+  keys.text = token.text;
+  keys.records = records;
+  switch (token.kind) {
+    case TokenKind::angle:
+      if (const auto key = angleKey(token.text)) keys = {Kind::one, *key, {}, nullptr};
+      return keys;
+    case TokenKind::quoted:
+      if (allTypeable(token.text)) keys.kind = Kind::characters;
+      return keys;
+    case TokenKind::word:
+      if (const auto key = recordKey(records, token.text))
+        keys = {Kind::one, *key, {}, nullptr};
+      else if (allDigitsWithRecords(records, token.text))
+        keys.kind = Kind::digits;
+      return keys;
+    case TokenKind::unterminated:
+      return {};
   }
-  for (const ScriptToken& token : script.tokens) {
-    if (appendToken(token, records, out)) continue;
-    out.ok = false;
-    out.error = {token.line, token.raw};
-    out.keys.clear();
-    return out;
+  return {};
+}
+
+ScriptCheck checkBatchScript(std::string_view script, const shell::KeyRecord* records) {
+  ScriptCheck check;
+  ScriptReader reader = startScript(script);
+  for (ScriptToken token; nextToken(reader, token);) {
+    const TokenKeys keys = resolveToken(token, records);
+    if (keys.kind == TokenKeys::Kind::none) return {false, token, 0};
+    check.keys += keys.count();
   }
-  return out;
+  return check;
+}
+
+std::string suggestedNames(std::string_view word, const shell::KeyRecord* records) {
+  const std::vector<std::string> typed = characters(word);
+  if (typed.empty() || typed.size() > kLongestSuggestedWord) return "";
+  const size_t reach = typed.size() <= 4 ? 1 : 2;
+  struct Near {
+    size_t distance;
+    std::string name;
+  };
+  std::vector<Near> near;
+  for (const shell::KeyRecord* r = records; r && r->key != 0; ++r) {
+    if (!named(*r)) continue;
+    const std::string name = cp437ToUtf8(r->name);
+    const size_t distance = editDistance(typed, characters(name));
+    if (distance > reach) continue;
+    if (std::ranges::none_of(near, [&](const Near& n) { return n.name == name; }))
+      near.push_back({distance, name});
+  }
+  std::vector<std::string> names;
+  for (const Near& n : near) {
+    const bool nearest =
+        std::ranges::none_of(near, [&](const Near& m) { return m.distance < n.distance; });
+    if (nearest && names.size() < kMaxSuggestions) names.push_back(n.name);
+  }
+  return listed(names);
+}
+
+BatchKeyStream::BatchKeyStream(std::string_view script, const shell::KeyRecord* records)
+    : reader_(startScript(script)), records_(records) {}
+
+bool BatchKeyStream::fill() {
+  while (index_ == token_.count()) {
+    ScriptToken token;
+    if (!nextToken(reader_, token)) return false;
+    token_ = resolveToken(token, records_);
+    index_ = 0;
+  }
+  return true;
+}
+
+bool BatchKeyStream::next(BatchKey& key) {
+  if (!fill()) return false;
+  key = token_.at(index_++);
+  return true;
+}
+
+bool BatchKeyStream::done() {
+  return !fill();
 }
 
 }  // namespace host

@@ -9,6 +9,7 @@
 #include "host/console_output.h"
 #include "host/install_socket.h"
 #include "host/interactive.h"
+#include "host/keep_options.h"
 #include "host/resident_host.h"
 #include "platform/pc.h"
 #include "resident/banner.h"
@@ -47,12 +48,14 @@ int runBatchMode(platform::Pc& pc, const Calculator& calc, const resident::Setti
   BatchRun run;
   run.programName = calc.shell.profile.programName;
   run.screen = settings.screen;
+  if (settings.batchLimit != 0) run.scriptLimit = settings.batchLimit;
   return runBatch(pc, calc.shell, settings.batchFile, calc.session, run);
 }
 
 int runStartUp(const Program& program, platform::Pc& pc, const Calculator& calc,
                const resident::Settings& settings) {
   shell::Shell& shell = calc.shell;
+  const std::function<void()> session = keptSession(settings, shell, calc.state, calc.session);
   InteractiveOptions options;
   options.programName = shell.profile.programName;
   options.mouse = settings.mouse;
@@ -61,11 +64,11 @@ int runStartUp(const Program& program, platform::Pc& pc, const Calculator& calc,
   calls.runSession = [&] {
     InteractiveCalls interactive;
     interactive.beforeScreen = [&] { program.startupPause(shell); };
-    interactive.session = calc.session;
+    interactive.session = session;
     sessionStatus = runInteractive(pc, options, interactive);
   };
   calls.installResident =
-      residentInstaller(pc, shell, settings, shell.profile.programName, calc.session);
+      residentInstaller(pc, shell, settings, shell.profile.programName, session);
   forwardCheckWord(pc.machine, shell.profile.programName, shell.profile.checkWord);
   const int status = resident::startUp(shell, settings, calls);
   return sessionStatus != 0 ? sessionStatus : status;
@@ -80,6 +83,7 @@ int runProgram(const Program& program, const resident::Settings& settings) {
     setUpShell(calc);
     if (!applySettings(calc, settings)) return 1;
     if (settings.batch) return runBatchMode(pc, calc, settings);
+    if (settings.tmux) return runTmuxMode(pc, calc.shell, settings, calc.state, calc.session);
     return runStartUp(program, pc, calc, settings);
   });
 }
@@ -131,6 +135,7 @@ int programMain(const Program& program, std::span<const std::string> args) {
   const resident::Settings& settings = parsed.settings;
   if (settings.help) return printInfo(profile, usage(program));
   if (settings.version) return printInfo(profile, resident::versionText(profile) + "\n");
+  if (settings.tmuxBind) return printTmuxBinding(profile, settings, args);
   return runProgram(program, settings);
 }
 

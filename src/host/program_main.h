@@ -3,7 +3,8 @@
 // through the program's option table (--help, --version), the stand-in PC built, the
 // calculator built on it and the shell set up (the Face, the help window, the tape, the
 // program files and the program's own windows), the options applied, then batch mode, one
-// pop-up in this terminal (/NOPOP) or residence.
+// pop-up in a tmux pop-up (--tmux), one pop-up in this terminal (/NOPOP) or residence; with
+// --keep the state is loaded first and saved after every pop-up session.
 //
 // Invariants:
 // - Everything that tells one program from another is in its Program: the profile (names,
@@ -23,6 +24,7 @@
 #include "resident/options.h"
 #include "shell/face.h"
 #include "shell/shell.h"
+#include "shell/state_file.h"
 
 namespace host {
 
@@ -37,6 +39,9 @@ struct Calculator {
   // Installs the program's windows beyond help and tape and binds their function keys.
   // May be empty.
   std::function<void()> installWindows;
+  // The calculator's part of the state --keep and --tmux keep (src/<calculator>/
+  // state_section.*). Empty: only the shell's items are kept.
+  shell::StateSection state;
 };
 
 using StartCalculator = std::function<int(const Calculator&)>;

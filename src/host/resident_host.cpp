@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/foreground_directory.h"
 #include "host/grid_renderer.h"
 #include "host/hosted_app.h"
 #include "host/install_socket.h"
@@ -132,6 +133,9 @@ int runResident(platform::Pc& pc, resident::ResidentKernel& kernel, resident::Re
   ResidentSource source(residence);
   startApplicationModes(residence);
   PcWiring wiring(pc, source, renderer);
+  pc.dos.config.currentDirectory = [fd = app.process.masterFd()] {
+    return foregroundDirectory(fd);
+  };
 
   const resident::PopupEntry session = params.popupEntry;
   params.popupEntry = [&source, session](platform::Machine& machine) {

@@ -184,10 +184,13 @@ constexpr std::array<FunctionEntry, 256> buildTable() {
   t[0x40] = {writeFile};
   t[0x41] = {deleteFile};
   t[0x42] = {seekFile};
+  t[0x43] = {fileAttributes};
+  t[0x44] = {deviceControl};
   t[0x50] = {setPsp, Entry::directDos3};
   t[0x51] = {getPsp, Entry::directDos3};
   t[0x56] = {renameFile};
   t[0x59] = {getExtendedError};
+  t[0x5A] = {createUniqueFile};
   t[0x5D] = {serverCall};
   t[0x62] = {getPsp, Entry::direct};
   return t;
@@ -202,7 +205,7 @@ bool isDos3(const Dos& dos) {
 // Functions DOS 2 does not know.
 bool supported(const Dos& dos, uint8_t function) {
   if (isDos3(dos)) return true;
-  return function != 0x59 && function != 0x5D && function != 0x62;
+  return function != 0x59 && function != 0x5A && function != 0x5D && function != 0x62;
 }
 
 uint16_t* frameField(Regs& r, int i) {

@@ -19,8 +19,20 @@
 //   as done, and a process is never terminated.
 // - Handles 0-4 are the standard devices (1 and 2 write to the output sink, 4 is the printer);
 //   file handles are kFirstFileHandle.. and refer to host file descriptors the Dos owns.
+// - No call waits on a host file: files are opened without blocking (a FIFO or a device
+//   opens or fails at once; IOCTL 4400h tells a file from a device), and the printer, which
+//   may be a FIFO or a device, is written without blocking: no reader, or no progress for
+//   kPrinterTimeout, is a critical error "not ready".
+// - Names are resolved as platform/dos_names.h says. A unique file (5Ah) is created in the
+//   directory given with an unpredictable name, exclusively, never through a symbolic link,
+//   readable and writable by its owner only. A rename (56h) over an existing file keeps that
+//   file's place and permission bits: a symbolic link is followed to the file it names (the
+//   link stays), a file with several links is written in place (so they stay one file), and
+//   a target that is not a regular file or that the user may not write is refused (access
+//   denied) and left as it was.
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -46,6 +58,15 @@ inline constexpr uint16_t kProgramPsp = 0x0800;
 inline constexpr uint16_t kProgramParagraphs = 0x1000;
 
 inline constexpr int kFirstFileHandle = 5;
+// The printer is offline when it takes no byte for this long.
+inline constexpr std::chrono::milliseconds kPrinterTimeout{2000};
+
+// File attributes (43h, and the information 4400h gives).
+inline constexpr uint16_t kAttrReadOnly = 0x01;
+inline constexpr uint16_t kAttrDirectory = 0x10;
+inline constexpr uint16_t kAttrArchive = 0x20;
+inline constexpr uint16_t kAttrDevice = 0x40;  // not a regular file: a FIFO, device or socket
+inline constexpr uint16_t kDeviceInfoIsDevice = 0x80;  // 4400h: the handle is a device
 inline constexpr int kFileHandles = 8;
 
 // DOS error codes (AX with carry set, and the extended error of function 59h).
@@ -80,6 +101,7 @@ struct DosDateTime {
 
 using DosClock = std::function<DosDateTime()>;
 using DosOutput = std::function<void(std::string_view)>;
+using DosMonotonicClock = std::function<std::chrono::steady_clock::time_point()>;
 
 struct DosConfig {
   uint8_t major = 3;
@@ -88,6 +110,13 @@ struct DosConfig {
   std::optional<std::string> printerPath;
   DosClock clock;    // empty: the host's local time
   DosOutput output;  // where character output and handles 1 and 2 go; empty: standard output
+  // The directory relative names are taken in (the application the calculator popped up
+  // over works there); empty, or answering "": the host process's own.
+  std::function<std::string()> currentDirectory;
+  // Measures the printer's timeout; empty: std::chrono::steady_clock.
+  DosMonotonicClock monotonic;
+  // Random numbers for the names of unique files; empty: the host's random source.
+  std::function<uint32_t()> random;
 };
 
 // The configuration a program runs with: the printer from the environment variable

@@ -1,8 +1,14 @@
 // The console and printer functions of the stand-in DOS. The keyboard is read through the
 // keyboard service (INT 16h), so whatever hooks it (the resident kernel) sees DOS's reads;
-// while DOS waits for a key it issues INT 28h, the idle call, between polls.
+// while DOS waits for a key it issues INT 28h, the idle call, between polls. The printer may
+// be a file, a FIFO or a device: it is opened and written without blocking, and a printer
+// that has no reader or takes no byte for kPrinterTimeout is not ready.
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "platform/dos_internal.h"
 
@@ -14,6 +20,7 @@ constexpr uint8_t kBackspace = 0x08;
 constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr uint8_t kBell = 0x07;
 constexpr uint16_t kMaxStringOutput = 0xFFFF;
+constexpr std::chrono::milliseconds kPrinterPollSlice{50};
 
 bool keyWaiting(Machine& m, uint8_t& character) {
   Regs peek;
@@ -73,19 +80,63 @@ bool openPrinter(Dos& dos) {
   if (dos.printerFd >= 0) return true;
   if (!dos.config.printerPath) return false;
   dos.printerFd = ::open(dos.config.printerPath->c_str(),
-                         O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+                         O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
   return dos.printerFd >= 0;
+}
+
+std::chrono::steady_clock::time_point monotonicNow(const Dos& dos) {
+  return dos.config.monotonic ? dos.config.monotonic() : std::chrono::steady_clock::now();
+}
+
+// One write of the byte; a reader gone (EPIPE) is an error, not a SIGPIPE that ends the
+// program: the signal is held back for the write and a pending one taken away.
+ssize_t writeHoldingSigpipe(int fd, uint8_t byte) {
+  sigset_t pipe;
+  sigset_t before;
+  ::sigemptyset(&pipe);
+  ::sigaddset(&pipe, SIGPIPE);
+  ::pthread_sigmask(SIG_BLOCK, &pipe, &before);
+  const ssize_t n = ::write(fd, &byte, 1);
+  const int error = errno;
+  if (n < 0 && error == EPIPE && !::sigismember(&before, SIGPIPE)) {
+    const timespec none{0, 0};
+    while (::sigtimedwait(&pipe, nullptr, &none) == SIGPIPE) {
+    }
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  errno = error;
+  return n;
+}
+
+// Waits until the printer takes a byte again or the deadline passes; false at the deadline.
+bool waitForPrinter(const Dos& dos, std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    const auto left = deadline - monotonicNow(dos);
+    if (left <= std::chrono::steady_clock::duration::zero()) return false;
+    const auto slice = std::min<std::chrono::steady_clock::duration>(left, kPrinterPollSlice);
+    pollfd p{dos.printerFd, POLLOUT, 0};
+    const int ms =
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(slice).count());
+    if (::poll(&p, 1, std::max(ms, 1)) > 0) return true;
+  }
+}
+
+void closePrinter(Dos& dos) {
+  ::close(dos.printerFd);  // a printer put right is opened anew on the retry
+  dos.printerFd = -1;
 }
 
 // 0 when printed, else the critical-error code of the failure.
 int tryPrint(Dos& dos, uint8_t byte) {
   if (!openPrinter(dos)) return kCritNotReady;
+  const auto deadline = monotonicNow(dos) + kPrinterTimeout;
   for (;;) {
-    if (::write(dos.printerFd, &byte, 1) == 1) return 0;
-    if (errno == EINTR) continue;
-    const int code = errno == ENOSPC ? kCritOutOfPaper : kCritNotReady;
-    ::close(dos.printerFd);  // a printer put right is opened anew on the retry
-    dos.printerFd = -1;
+    if (writeHoldingSigpipe(dos.printerFd, byte) == 1) return 0;
+    const int error = errno;
+    if (error == EINTR) continue;
+    if ((error == EAGAIN || error == EWOULDBLOCK) && waitForPrinter(dos, deadline)) continue;
+    const int code = error == ENOSPC ? kCritOutOfPaper : kCritNotReady;
+    closePrinter(dos);
     return code;
   }
 }

@@ -1,21 +1,34 @@
-// The file functions of the stand-in DOS over the host file system. Names are used as the
-// caller gives them. Host errors become the errors DOS reports; those DOS reports as critical
-// (write protection, a failing disk) go to INT 24h first, and retry repeats the operation.
+// The file functions of the stand-in DOS over the host file system. Names become host paths
+// as platform/dos_names.h says. Host errors become the errors DOS reports; those DOS reports
+// as critical (write protection, a failing disk) go to INT 24h first, and retry repeats the
+// operation. Nothing here waits on a host file: every open is non-blocking.
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <string_view>
 
 #include "platform/dos_internal.h"
+#include "platform/dos_names.h"
 
 namespace platform::dos_detail {
 namespace {
 
-constexpr int kMaxName = 128;
+constexpr int kMaxName = kDosNameLength;
 constexpr size_t kChunk = 512;
+constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+constexpr int kMaxLinks = 40;  // symbolic links followed before a name counts as a loop
+constexpr int kUniqueAttempts = 64;
+constexpr char kUniqueLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr uint32_t kUniqueLetterCount = sizeof kUniqueLetters - 1;
+constexpr char kUniqueSuffix[] = ".$$$";
+constexpr int kUniqueStemLength = 8;
+constexpr int kUniqueNameLength = kUniqueStemLength + sizeof kUniqueSuffix - 1;
 
 enum class Op { openRead, openWrite, create, read, write, remove };
 
@@ -136,18 +149,27 @@ bool isDirectory(int fd) {
   return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-void openWith(DosCall& c, Op op, int flags, mode_t mode, uint8_t access) {
+// The host path of the DOS name at segment:offset; false when the name has no end within
+// kMaxName.
+bool readHostPath(const DosCall& c, uint16_t segment, uint16_t offset, std::string& path) {
   char name[kMaxName + 1];
-  if (!readName(c.m, c.r.ds, c.r.dx, name)) return failWith(c, kErrPathNotFound);
+  if (!readName(c.m, segment, offset, name)) return false;
+  path = hostPath(c.dos, name);
+  return true;
+}
+
+void openWith(DosCall& c, Op op, int flags, mode_t mode, uint8_t access) {
+  std::string path;
+  if (!readHostPath(c, c.r.ds, c.r.dx, path)) return failWith(c, kErrPathNotFound);
   if (freeSlot(c.dos) < 0) return failWith(c, kErrTooManyOpenFiles);
   int fd = -1;
   const bool opened = withRetry(
       c, op, c.dos.currentDrive,
       [&] {
-        fd = ::open(name, flags | O_CLOEXEC | O_NOCTTY, mode);
+        fd = ::open(path.c_str(), flags | kOpenFlags, mode);
         return fd >= 0;
       },
-      name);
+      path.c_str());
   if (!opened) return;
   if (isDirectory(fd)) {
     ::close(fd);
@@ -221,6 +243,143 @@ void writeDevice(DosCall& c, uint16_t handle) {
   c.r.ax = written;
 }
 
+// The user may write the file: it has a write permission bit (DOS's read-only attribute is
+// clear) and the host grants this user writing.
+bool userMayWrite(const std::string& path, const struct stat& st) {
+  return (st.st_mode & 0222) != 0 && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// The file path names after its symbolic links are followed (the last link's name when it
+// dangles); false when there are too many links.
+bool followLinks(std::string path, std::string& file) {
+  for (int i = 0; i < kMaxLinks; ++i) {
+    struct stat st {};
+    char link[PATH_MAX];
+    const ssize_t n = ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)
+                          ? ::readlink(path.c_str(), link, sizeof link)
+                          : -1;
+    if (n <= 0) {
+      file = path;
+      return true;
+    }
+    const std::string target(link, static_cast<size_t>(n));
+    const size_t slash = path.rfind('/');
+    if (target.front() == '/' || slash == std::string::npos) {
+      path = target;
+    } else {
+      path = path.substr(0, slash + 1) + target;
+    }
+  }
+  return false;
+}
+
+mode_t newFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+uint32_t randomNumber(const Dos& dos) {
+  if (dos.config.random) return dos.config.random();
+  uint32_t value = 0;
+  if (::getrandom(&value, sizeof value, 0) == static_cast<ssize_t>(sizeof value)) return value;
+  return std::random_device{}();
+}
+
+std::string uniqueName(const Dos& dos) {
+  std::string name;
+  uint32_t bits = randomNumber(dos);
+  for (int i = 0; i < kUniqueStemLength; ++i) {
+    if (i == 4) bits = randomNumber(dos);
+    name += kUniqueLetters[bits % kUniqueLetterCount];
+    bits /= kUniqueLetterCount;
+  }
+  return name + kUniqueSuffix;
+}
+
+bool readWhole(const std::string& path, std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | kOpenFlags);
+  if (fd < 0) return false;
+  char chunk[kChunk];
+  ssize_t n = 0;
+  bytes.clear();
+  while ((n = ::read(fd, chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR))
+    if (n > 0) bytes.append(chunk, static_cast<size_t>(n));
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return n == 0;
+}
+
+bool writeWhole(int fd, const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool isRegular(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return false;
+  if (S_ISREG(st.st_mode)) return true;
+  errno = EACCES;
+  return false;
+}
+
+// Replaces the contents of the regular file target (created, when create, as a new file) by
+// those of from, which is then removed; they are read whole before the target is touched.
+void writeOver(DosCall& c, const std::string& from, const std::string& target, bool create) {
+  std::string bytes;
+  if (!readWhole(from, bytes)) return failWith(c, mapHostError(errno, Op::read, nullptr).error);
+  const int flags = O_WRONLY | O_NOFOLLOW | kOpenFlags | (create ? O_CREAT | O_EXCL : 0);
+  const bool written = withRetry(
+      c, Op::write, c.dos.currentDrive,
+      [&] {
+        const int fd = ::open(target.c_str(), flags, newFileMode());
+        if (fd < 0) return false;
+        const bool ok = isRegular(fd) && ::ftruncate(fd, 0) == 0 && writeWhole(fd, bytes);
+        const int error = errno;
+        if (::close(fd) != 0 && ok) return false;
+        errno = error;
+        return ok;
+      },
+      target.c_str());
+  if (!written) return;
+  ::unlink(from.c_str());
+  succeed(c);
+}
+
+// Gives from the permission bits mode and renames it to target; across file systems the
+// target is written over instead.
+void moveOver(DosCall& c, const std::string& from, const std::string& target, mode_t mode) {
+  const int fd = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | kOpenFlags);
+  if (fd < 0) return failWith(c, mapHostError(errno, Op::remove, from.c_str()).error);
+  const bool moded = ::fchmod(fd, mode) == 0;
+  ::close(fd);
+  if (!moded) return failWith(c, kErrAccessDenied);
+  bool crossDevice = false;
+  const bool moved = withRetry(
+      c, Op::remove, c.dos.currentDrive,
+      [&] {
+        if (std::rename(from.c_str(), target.c_str()) == 0) return true;
+        crossDevice = errno == EXDEV;
+        return crossDevice;  // handled below
+      },
+      from.c_str());
+  if (!moved) return;
+  if (crossDevice) {
+    struct stat st {};
+    return writeOver(c, from, target, ::lstat(target.c_str(), &st) != 0);
+  }
+  succeed(c);
+}
+
 }  // namespace
 
 void createFile(DosCall& c) {
@@ -289,10 +448,11 @@ void writeFile(DosCall& c) {
 }
 
 void deleteFile(DosCall& c) {
-  char name[kMaxName + 1];
-  if (!readName(c.m, c.r.ds, c.r.dx, name)) return failWith(c, kErrPathNotFound);
+  std::string path;
+  if (!readHostPath(c, c.r.ds, c.r.dx, path)) return failWith(c, kErrPathNotFound);
   if (withRetry(
-          c, Op::remove, c.dos.currentDrive, [&] { return ::unlink(name) == 0; }, name))
+          c, Op::remove, c.dos.currentDrive, [&] { return ::unlink(path.c_str()) == 0; },
+          path.c_str()))
     succeed(c);
 }
 
@@ -314,16 +474,89 @@ void seekFile(DosCall& c) {
   c.r.dx = static_cast<uint16_t>(position >> 16);
 }
 
-// The host's rename: an existing target is replaced in one step (DOS would refuse it), so a
-// file saved beside its target can take the target's place without a moment of having neither.
+// 4300h: the attributes of the file a name gives (a symbolic link is followed). Read-only
+// means the user may not write it; "device" that it is no regular file nor a directory.
+void fileAttributes(DosCall& c) {
+  if (c.r.al() != 0) return failWith(c, kErrInvalidFunction);
+  std::string path;
+  if (!readHostPath(c, c.r.ds, c.r.dx, path)) return failWith(c, kErrPathNotFound);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0)
+    return failWith(c, mapHostError(errno, Op::openRead, path.c_str()).error);
+  uint16_t attributes = S_ISDIR(st.st_mode) ? kAttrDirectory : kAttrArchive;
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) attributes = kAttrDevice;
+  if (!userMayWrite(path, st)) attributes |= kAttrReadOnly;
+  c.r.cx = attributes;
+  c.r.ax = attributes;
+}
+
+// 4400h: device information of a handle; bit 7 set for a device (the standard handles, and a
+// host file that is not a regular file), else the file's drive.
+void deviceControl(DosCall& c) {
+  if (c.r.al() != 0) return failWith(c, kErrInvalidFunction);
+  const uint16_t handle = c.r.bx;
+  uint16_t info = 0;
+  if (isDeviceHandle(handle)) {
+    info = kDeviceInfoIsDevice | (handle == 0 ? 0x01 : handle <= 2 ? 0x02 : 0x00);
+  } else {
+    const DosFile* file = fileFor(c.dos, handle);
+    if (!file) return failWith(c, kErrInvalidHandle);
+    struct stat st {};
+    const bool regular = ::fstat(file->fd, &st) == 0 && S_ISREG(st.st_mode);
+    info = regular ? static_cast<uint16_t>(file->drive & 0x3F) : kDeviceInfoIsDevice;
+  }
+  c.r.dx = info;
+  c.r.ax = info;
+}
+
+// 56h. An existing target keeps its place and permission bits: a symbolic link is followed to
+// the file it names, a file with several links is written in place, and a target that is not
+// a regular file or that the user may not write is refused. A new target gets the bits of a
+// newly created file. The host replaces an existing target in one step (DOS would refuse it),
+// so a file saved beside its target takes its place without a moment of having neither.
 void renameFile(DosCall& c) {
-  char from[kMaxName + 1];
-  char to[kMaxName + 1];
-  if (!readName(c.m, c.r.ds, c.r.dx, from) || !readName(c.m, c.r.es, c.r.di, to))
+  std::string from;
+  std::string to;
+  if (!readHostPath(c, c.r.ds, c.r.dx, from) || !readHostPath(c, c.r.es, c.r.di, to))
     return failWith(c, kErrPathNotFound);
-  if (withRetry(
-          c, Op::remove, c.dos.currentDrive, [&] { return std::rename(from, to) == 0; }, from))
-    succeed(c);
+  std::string target;
+  if (!followLinks(to, target)) return failWith(c, kErrPathNotFound);
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) != 0) {
+    if (errno != ENOENT) return failWith(c, mapHostError(errno, Op::remove, target.c_str()).error);
+    return moveOver(c, from, target, newFileMode());
+  }
+  if (!S_ISREG(st.st_mode) || !userMayWrite(target, st)) return failWith(c, kErrAccessDenied);
+  if (st.st_nlink > 1) return writeOver(c, from, target, false);
+  moveOver(c, from, target, st.st_mode & 07777);
+}
+
+// 5Ah: DS:DX names a directory (ending in "/" or "\", or empty for the current one) with room
+// after it; the new file's name is appended there.
+void createUniqueFile(DosCall& c) {
+  if (c.r.cx & 0x18) return failWith(c, kErrAccessDenied);  // directory or volume label
+  char directory[kMaxName + 1];
+  if (!readName(c.m, c.r.ds, c.r.dx, directory)) return failWith(c, kErrPathNotFound);
+  std::string stem = directory;
+  if (!stem.empty() && stem.back() != '/' && stem.back() != '\\') stem += '/';
+  if (stem.size() + kUniqueNameLength > static_cast<size_t>(kMaxName))
+    return failWith(c, kErrPathNotFound);
+  if (freeSlot(c.dos) < 0) return failWith(c, kErrTooManyOpenFiles);
+  std::string name;
+  int fd = -1;
+  const bool created = withRetry(c, Op::create, c.dos.currentDrive, [&] {
+    for (int attempt = 0; attempt < kUniqueAttempts; ++attempt) {
+      name = stem + uniqueName(c.dos);
+      const std::string path = hostPath(c.dos, name);
+      fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, 0600);
+      if (fd >= 0 || errno != EEXIST) return fd >= 0;
+    }
+    return false;  // errno is EEXIST: every name tried was taken
+  });
+  if (!created) return;
+  for (size_t i = 0; i <= name.size(); ++i)
+    c.m.write8(c.r.ds, bufferOffset(c, i), static_cast<uint8_t>(name.c_str()[i]));
+  takeHandle(c, fd, 2);
 }
 
 void closeAll(Dos& dos) {

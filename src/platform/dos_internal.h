@@ -61,7 +61,10 @@ void readFile(DosCall&);          // 3Fh
 void writeFile(DosCall&);         // 40h
 void deleteFile(DosCall&);        // 41h
 void seekFile(DosCall&);          // 42h
+void fileAttributes(DosCall&);    // 43h
+void deviceControl(DosCall&);     // 44h
 void renameFile(DosCall&);        // 56h
+void createUniqueFile(DosCall&);  // 5Ah
 
 // Writes bytes to the output sink.
 void writeOutput(Dos& dos, const char* bytes, size_t n);

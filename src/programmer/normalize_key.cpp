@@ -12,13 +12,15 @@ struct Alias {
   KeyWord to;
 };
 
-// The main keyboard's "=" key is a calculator key only as "+": with Shift (0D2Bh, which the
-// stand-in keyboard delivers whole, without the poll that would have shown the Shift prefix
-// first) or after a prefix. "=" alone (0D3Dh) is no key.
+// The main keyboard's "=" key is a calculator key only as "+": typed with Shift, which gives
+// it the prefix of its Shift key (4D2Bh, 8D2Bh; 0D2Bh is the keyboard word itself), or after
+// a prefix. "=" alone (0D3Dh) is no key. The main keyboard's "*" (Shift+8) comes with the
+// prefix of its Shift key too and is the keypad's "*".
 constexpr Alias kAliases[] = {
-    {0x002A, kTimes}, {0x372A, kTimes}, {0x002B, kPlus},   {0x0D2B, kPlus},   {0x4D2B, kPlus},
-    {0x4D3D, kPlus},  {0x4E2B, kPlus},  {0x8D2B, kPlus},   {0x8D3D, kPlus},   {0x002D, kMinus},
-    {0x0C2D, kMinus}, {0x002E, kPoint}, {0x002F, kDivide}, {0x352F, kDivide}, {0x1C0D, kEnter},
+    {0x002A, kTimes},  {0x372A, kTimes}, {0x492A, kTimes}, {0x892A, kTimes}, {0x002B, kPlus},
+    {0x0D2B, kPlus},   {0x4D2B, kPlus},  {0x4D3D, kPlus},  {0x4E2B, kPlus},  {0x8D2B, kPlus},
+    {0x8D3D, kPlus},   {0x002D, kMinus}, {0x0C2D, kMinus}, {0x002E, kPoint}, {0x002F, kDivide},
+    {0x352F, kDivide}, {0x1C0D, kEnter},
 };
 
 // The face digit keys 0..9.

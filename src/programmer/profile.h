@@ -18,7 +18,7 @@ inline constexpr shell::Profile kTavpProfile{
     .hotkeyLetter = 'P',
     .display = shell::kProgrammerDisplay,
     .heldShiftRule = shell::HeldShiftRule::refuseWithBeep,
-    .shiftedKeys = {0x0D2B, 0x0625, 0},  // "+" and "%"
+    .shiftedKeys = {0x0D2B, 0x0625, 0x092A},  // "+", "%" and "*"
     .importPointKey = 0x342E,
     .importChsKey = 0x332C,
     .consumeKey = nullptr,

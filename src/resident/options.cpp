@@ -172,6 +172,7 @@ std::string helpOf(const Option& option, const shell::Profile& profile) {
   std::string help(option.help);
   replaceAll(help, "{tapefile}", profile.defaultTapeFile);
   replaceAll(help, "{letter}", std::string(1, profile.hotkeyLetter));
+  replaceAll(help, "{program}", profile.programName);
   return help;
 }
 
@@ -214,8 +215,29 @@ void applyBatch(Settings& s, std::string_view value) {
   s.batch = true;
   s.batchFile = std::string(value);
 }
+void applyKeep(Settings& s, std::string_view value) {
+  s.keep = true;
+  s.keepFile = std::string(value);
+}
+void applyTmux(Settings& s, std::string_view value) {
+  s.tmux = true;
+  s.tmuxPane = std::string(value);
+}
+void applyTmuxBind(Settings& s, std::string_view) {
+  s.tmuxBind = true;
+}
 void applyScreen(Settings& s, std::string_view) {
   s.screen = true;
+}
+// A size of one byte or more; the slash form's bad value changes nothing.
+void applyBatchLimit(Settings& s, std::string_view value) {
+  if (takesBatchLimit(value))
+    std::from_chars(value.data(), value.data() + value.size(), s.batchLimit);
+}
+bool takesBatchLimit(std::string_view value) {
+  size_t bytes = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), bytes);
+  return !value.empty() && error == std::errc() && end == value.data() + value.size() && bytes > 0;
 }
 void applyHelp(Settings& s, std::string_view) {
   s.help = true;

@@ -18,6 +18,7 @@
 // a value, a check of the dash form's value), and add one Option row to the tables of the
 // programs that take it, at its place in the order of trial. Rows shared by several programs
 // are the constants below; the usage text follows from the row.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -50,9 +51,16 @@ struct Settings {
   bool batch = false;
   std::string batchFile;  // empty or "-": standard input
   bool screen = false;    // batch: print the final screen after the tape
+  size_t batchLimit = 0;  // batch: bytes a script may have; 0: the batch runner's default
   bool help = false;
   bool version = false;
   std::vector<std::string> command;  // after "--": the hosted application
+
+  bool keep = false;      // continuous memory: load the state at start, save it after a pop-up
+  std::string keepFile;   // empty: the default state file
+  bool tmux = false;      // one pop-up in a tmux pop-up over a pane
+  std::string tmuxPane;   // empty: $TMUX_PANE, or tmux's current pane
+  bool tmuxBind = false;  // print the tmux binding and exit
 };
 
 enum class OptionValue {
@@ -66,7 +74,8 @@ struct Option {
   OptionValue value;
   std::string_view valueName;  // the value in the usage text: "f"
   // The usage text's description; "\n" continues it on the next line; "{tapefile}" stands for
-  // the program's default tape file and "{letter}" for its hotkey letter.
+  // the program's default tape file, "{letter}" for its hotkey letter and "{program}" for its
+  // name.
   std::string_view help;
   void (*apply)(Settings& settings, std::string_view value);
   // Whether a dash form's value is one the option takes; null: any value that is not empty.
@@ -85,6 +94,8 @@ void applyAlt(Settings& s, std::string_view);
 void applyTapeFile(Settings& s, std::string_view value);
 void applyBatch(Settings& s, std::string_view value);
 void applyScreen(Settings& s, std::string_view);
+void applyBatchLimit(Settings& s, std::string_view value);
+bool takesBatchLimit(std::string_view value);
 void applyHelp(Settings& s, std::string_view);
 void applyVersion(Settings& s, std::string_view);
 void applyWordSize(Settings& s, std::string_view value);
@@ -92,6 +103,9 @@ bool takesWordSize(std::string_view value);
 void applyRadix(Settings& s, std::string_view value);
 bool takesRadix(std::string_view value);
 void applySci(Settings& s, std::string_view);
+void applyKeep(Settings& s, std::string_view value);
+void applyTmux(Settings& s, std::string_view value);
+void applyTmuxBind(Settings& s, std::string_view);
 
 // The options of all three programs.
 inline constexpr Option kNopopOption{"/NOPOP", OptionValue::none, "",
@@ -113,12 +127,34 @@ inline constexpr Option kTapeFileOption{"/TAPEFILE", OptionValue::required, "f",
 inline constexpr Option kBatchOption{
     "/BATCH", OptionValue::optional, "f",
     "run the key script f (none or -: standard input),\nthe tape on standard output", applyBatch};
+// Before "/BATCH" in a table: the slash form is tried by its beginning.
+inline constexpr Option kBatchLimitOption{
+    "/BATCH-LIMIT",
+    OptionValue::required,
+    "n",
+    "with --batch: a script of at most n bytes (default 16 MiB)",
+    applyBatchLimit,
+    takesBatchLimit};
 inline constexpr Option kScreenOption{"/SCREEN", OptionValue::none, "",
                                       "with --batch: the final screen after the tape", applyScreen};
 inline constexpr Option kHelpOption{"/HELP",   OptionValue::none, "", "this text",
                                     applyHelp, nullptr,           'h'};
 inline constexpr Option kVersionOption{"/VERSION",   OptionValue::none, "", "the version",
                                        applyVersion, nullptr,           'V'};
+
+// Continuous memory and tmux, in all three programs ("/TMUX-BIND" is tried before its prefix
+// "/TMUX").
+inline constexpr Option kKeepOption{"/KEEP", OptionValue::optional, "f",
+                                    "keep the calculator's state between runs in f\n(default "
+                                    "$XDG_STATE_HOME/tavro/{program}.state)",
+                                    applyKeep};
+inline constexpr Option kTmuxBindOption{"/TMUX-BIND", OptionValue::none, "",
+                                        "print the tmux lines binding the hotkey to --tmux",
+                                        applyTmuxBind};
+inline constexpr Option kTmuxOption{
+    "/TMUX", OptionValue::optional, "p",
+    "one pop-up in a tmux pop-up over the pane p\n(default the current pane), the state kept",
+    applyTmux};
 
 // The programmer's calculator's options.
 inline constexpr Option kWordSizeOption{"/WSIZE",      OptionValue::required,

@@ -15,7 +15,7 @@ using platform::Regs;
 constexpr uint16_t kNameOffset = 0x0000;
 constexpr uint16_t kSecondNameOffset = 0x0100;
 constexpr uint16_t kDataOffset = 0x0200;
-constexpr size_t kMaxName = 0xFF;
+constexpr size_t kMaxName = platform::kDosNameLength;
 constexpr int kChunk = 0x200;
 constexpr uint16_t kPspParagraphs = 0x10;
 constexpr uint16_t kErrFileNotFound = 2;
@@ -39,7 +39,7 @@ platform::FarAddress transferArea(Shell& shell) {
 
 bool putName(Shell& shell, uint16_t offset, const char* name) {
   const size_t length = std::strlen(name);
-  if (length > kMaxName - 1) return false;
+  if (length > kMaxName) return false;
   const platform::FarAddress area = transferArea(shell);
   for (size_t i = 0; i <= length; ++i)
     shell.machine.write8(area.segment, static_cast<uint16_t>(offset + i),
@@ -70,13 +70,36 @@ auto guarded(Shell& shell, Work&& work) {
   return result;
 }
 
+void closeHandle(Shell& shell, uint16_t handle) {
+  Regs close;
+  close.bx = handle;
+  dosCall(shell, 0x3E00, close);
+}
+
+// DOS's device information (IOCTL 4400h) says whether the handle is a file.
+bool isFile(Shell& shell, uint16_t handle) {
+  Regs r;
+  r.bx = handle;
+  r = dosCall(shell, 0x4400, r);
+  return !r.carry && (r.dx & platform::kDeviceInfoIsDevice) == 0;
+}
+
+// Takes handle as the shared one when it is a file; a device is closed: 0 or file not found.
+int takeShared(Shell& shell, uint16_t handle) {
+  if (!isFile(shell, handle)) {
+    closeHandle(shell, handle);
+    return kErrFileNotFound;
+  }
+  shell.files.handle = handle;
+  shell.files.open = true;
+  return 0;
+}
+
 // Opens name with the function in ax; the handle becomes the shared one. 0 or the DOS error.
 int openShared(Shell& shell, uint16_t ax, const char* name) {
   const Regs r = onName(shell, ax, name);
   if (r.carry) return r.ax;
-  shell.files.handle = r.ax;
-  shell.files.open = true;
-  return 0;
+  return takeShared(shell, r.ax);
 }
 
 int createShared(Shell& shell, const char* name) {
@@ -166,9 +189,7 @@ int openAppend(Shell& shell, const char* name) {
     Regs end;
     end.bx = shell.files.handle;
     if (!dosCall(shell, 0x4202, end).carry) return 0;
-    Regs close;
-    close.bx = shell.files.handle;
-    dosCall(shell, 0x3E00, close);
+    closeHandle(shell, shell.files.handle);
     shell.files.open = false;
     return 1;
   });
@@ -184,6 +205,36 @@ int openReadOnly(Shell& shell, const char* name) {
 
 int createFile(Shell& shell, const char* name) {
   return guarded(shell, [&] { return createShared(shell, name); });
+}
+
+int createUniqueFile(Shell& shell, const char* directory,
+                     char (&name)[platform::kDosNameLength + 1]) {
+  return guarded(shell, [&] {
+    const size_t length = std::strlen(directory);
+    if (length + kUniqueNameRoom > kMaxName || !putName(shell, kNameOffset, directory)) return 1;
+    Regs r;
+    r.ds = transferArea(shell).segment;
+    r.dx = kNameOffset;
+    r = dosCall(shell, 0x5A00, r);
+    if (r.carry) return 1;
+    const uint16_t handle = r.ax;
+    for (size_t i = 0; i < sizeof name; ++i) {
+      name[i] = static_cast<char>(
+          shell.machine.read8(transferArea(shell).segment, static_cast<uint16_t>(kNameOffset + i)));
+      if (name[i] == '\0') break;
+    }
+    name[kMaxName] = '\0';
+    return takeShared(shell, handle) == 0 ? 0 : 1;
+  });
+}
+
+int fileAttributes(Shell& shell, const char* name, uint16_t& attributes) {
+  return guarded(shell, [&]() -> int {
+    const Regs r = onName(shell, 0x4300, name);
+    if (r.carry) return r.ax;
+    attributes = r.cx;
+    return 0;
+  });
 }
 
 int readBytes(Shell& shell, uint8_t* buffer, int n) {

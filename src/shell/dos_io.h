@@ -12,8 +12,12 @@
 // - Bytes and names reach DOS through a transfer area in the program's own memory block.
 // - Return values: 0 is success; the routines answering "0 or 1" return 1 on any failure,
 //   the "0 or DOS error" ones the DOS error code; byte counts are -1 on failure.
+// - The shared handle only ever holds a file: an open that DOS answers with a device (a FIFO,
+//   a character device, a socket on the host) is closed at once and fails as a file not found.
 #include <cstdint>
 
+#include "platform/dos.h"
+#include "platform/dos_names.h"
 #include "platform/machine.h"
 
 namespace shell {
@@ -48,6 +52,14 @@ int openExisting(Shell& shell, const char* name);
 int openReadOnly(Shell& shell, const char* name);
 // Creates name, or truncates it, with normal attributes: 0 or 1.
 int createFile(Shell& shell, const char* name);
+// The room a unique file's name needs after its directory (DOS writes it there).
+inline constexpr int kUniqueNameRoom = 13;
+// Creates a new file of a name nobody can foresee in directory (ending in "/", or empty for
+// the current one) and opens it as the shared handle; name receives its full name: 0 or 1.
+int createUniqueFile(Shell& shell, const char* directory,
+                     char (&name)[platform::kDosNameLength + 1]);
+// The DOS attributes of the file name gives (platform::kAttr...): 0 or the DOS error code.
+int fileAttributes(Shell& shell, const char* name, uint16_t& attributes);
 // Reads up to n bytes: the number read (0 at the end of the file), or -1.
 int readBytes(Shell& shell, uint8_t* buffer, int n);
 // Writes n bytes: 0, or 1 when DOS reports an error or writes fewer bytes (a full disk).
@@ -56,7 +68,9 @@ int writeBytes(Shell& shell, const uint8_t* buffer, int n);
 int writeTapeBytes(Shell& shell, const uint8_t* buffer, int n);
 // Closes the shared handle: 0 or 1 (also when no file is open).
 int closeFile(Shell& shell);
-// Renames from to to, replacing an existing to: 0 or the DOS error code.
+// Renames from to to, replacing an existing to as DOS's rename does (it keeps the place and
+// permission bits of the file it replaces, and refuses one that is no regular file or that
+// the user may not write): 0 or the DOS error code.
 int renameFile(Shell& shell, const char* from, const char* to);
 // Deletes name: 0 or the DOS error code.
 int deleteFile(Shell& shell, const char* name);

@@ -117,9 +117,11 @@ bool takeFunctionKey(Shell& shell, uint8_t scan, PrefixState prefix, KeyWord& ke
 // The common end of a keyboard or mouse key: Esc and the windows, then the calculator's
 // normalisation and the highlight.
 Reading finishKey(Shell& shell, KeyWord key) {
-  if (key == kEscKey && !shell.programEntry) {
+  // Esc closes the window on top in every mode (the windows say so); without one it is OFF,
+  // or in program-entry mode a program step.
+  if (key == kEscKey) {
     if (closeTopWindow(shell)) return kStartAgain;
-    return {true, kOffKey};
+    if (!shell.programEntry) return {true, kOffKey};
   }
   KeyInputState& keys = shell.keys;
   keys.lastKey = key;
@@ -129,6 +131,32 @@ Reading finishKey(Shell& shell, KeyWord key) {
       calculator.normalizeKey ? calculator.normalizeKey(calculator.context, shell, key) : key;
   highlightKey(shell, shell.face.currentKey, keys.lastKey);
   return {true, result};
+}
+
+// The prefix rule for a key read with `held` the Shift state. In the programmer's and the
+// financial calculator a key that needs Shift on the PC keyboard ("+", "%", "*") is taken with
+// the prefix of the Shift key that typed it, which the Face showed while that Shift key was
+// down before the key; the terminal delivers a whole keystroke at once, so that Shift key (Left
+// Shift, as characters are typed) may already be up again. Another key with one Shift key held
+// is refused with a beep. The scientific calculator gives any other key the held Shift's
+// prefix. False when the key is refused.
+bool applyShiftRule(Shell& shell, uint8_t held, bool shifted) {
+  const bool oneShiftHeld = held == kRightShiftHeld || held == kLeftShiftHeld;
+  switch (shell.profile.heldShiftRule) {
+    case HeldShiftRule::refuseWithBeep:
+      if (shifted) {
+        if (oneShiftHeld || shell.face.prefix == PrefixState::none)
+          showHeldPrefix(shell, oneShiftHeld ? held : kLeftShiftHeld);
+        return true;
+      }
+      if (!oneShiftHeld) return true;
+      beep(shell);
+      return false;
+    case HeldShiftRule::takePrefix:
+      if (oneShiftHeld && !shifted) showHeldPrefix(shell, held);
+      return true;
+  }
+  return true;
 }
 
 // One keystroke read while held Shift keys are followed on the Face; the X and C keys and
@@ -151,14 +179,7 @@ Reading readKeystroke(Shell& shell) {
       if (shell.machine.waitForEvent(platform::WaitFor::input)) continue;
     }
     const KeyWord bios = readBiosKey(shell);
-    const bool oneShiftHeld = held == kRightShiftHeld || held == kLeftShiftHeld;
-    if (oneShiftHeld && !needsShift(profile, bios)) {
-      if (profile.heldShiftRule == HeldShiftRule::refuseWithBeep) {
-        beep(shell);
-        return kStartAgain;
-      }
-      showHeldPrefix(shell, held);
-    }
+    if (!applyShiftRule(shell, held, needsShift(profile, bios))) return kStartAgain;
     const PrefixState prefix = shell.face.prefix;
     const auto scan = static_cast<uint8_t>(bios >> 8);
     const uint8_t ch = lowerCase(static_cast<uint8_t>(bios));

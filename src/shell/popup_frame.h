@@ -19,6 +19,7 @@ struct PopupFrameHooks {
   void (*closeTapeFileIfOpen)(Shell& shell) = nullptr;
   // The resident kernel: start feeding text to the application as keystrokes.
   void (*feedKeys)(Shell& shell, const char* text) = nullptr;
+  void* feedContext = nullptr;  // what the owner of feedKeys needs to reach its feeder
 };
 
 // Takes the screen and shows the Face; false when the screen cannot be used (the pop-up ends

@@ -21,7 +21,6 @@ constexpr int kFileNameRow = 3;
 constexpr int kFileNameColumn = 13;
 constexpr int kMessageRow = 3;
 constexpr int kReadChunk = 128;
-constexpr char kTemporarySuffix[] = ".$$$";
 
 void parkCursor(Shell& shell) {
   const CalculatorHooks& hooks = shell.calculator;
@@ -167,11 +166,32 @@ bool writeProgramLines(Shell& shell) {
   return ok;
 }
 
-// The temporary file beside the target: its name with ".$$$" appended.
-void temporaryName(const char* target, char (&name)[kFileNameLength + sizeof kTemporarySuffix]) {
-  const size_t length = std::strlen(target);
-  std::memcpy(name, target, length);
-  std::memcpy(name + length, kTemporarySuffix, sizeof kTemporarySuffix);
+using TemporaryName = char[platform::kDosNameLength + 1];
+
+// The directory part of a file name ("" for the current directory), with its last "/".
+void directoryOf(const char* name, char (&directory)[kFileNameLength + 1]) {
+  const char* slash = std::strrchr(name, '/');
+  const size_t length = slash != nullptr ? static_cast<size_t>(slash - name) + 1 : 0;
+  std::memcpy(directory, name, length);
+  directory[length] = '\0';
+}
+
+// An existing target that is not a regular file, or that the user may not write, is not
+// replaced; a missing one is created.
+bool targetTakesASave(Shell& shell, const char* target) {
+  if (target[0] == '\0') return false;
+  uint16_t attributes = 0;
+  if (fileAttributes(shell, target, attributes) != 0) return true;
+  constexpr uint16_t kRefused =
+      platform::kAttrReadOnly | platform::kAttrDirectory | platform::kAttrDevice;
+  return (attributes & kRefused) == 0;
+}
+
+// The save's temporary file: a new file of an unforeseeable name in the target's directory.
+bool createTemporary(Shell& shell, const char* target, TemporaryName& temporary) {
+  char directory[kFileNameLength + 1];
+  directoryOf(target, directory);
+  return createUniqueFile(shell, directory, temporary) == 0;
 }
 
 // Writes the open temporary file to its end and closes it; true when every byte went out.
@@ -211,7 +231,8 @@ void clearSteps(const ProgramMemoryView& memory) {
 void readProgramFile(Shell& shell) {
   const ProgramMemoryView memory = programMemory(shell);
   clearSteps(memory);
-  ProgramFileReader reader = startProgramFileReader(memory.steps, memory.wordsPerStep);
+  ProgramFileReader reader =
+      startProgramFileReader(memory.steps, memory.wordsPerStep, shell.calculator.keyTable);
   uint8_t chunk[kReadChunk];
   while (reader.section != ReadSection::done) {
     const int count = readBytes(shell, chunk, kReadChunk);
@@ -237,13 +258,14 @@ void installProgramFiles(Shell& shell) {
   bindFunctionKey(shell, 7, {saveProgram, false});
 }
 
-int askFileName(Shell& shell, char (&name)[kFileNameLength + 1]) {
+int askFileName(Shell& shell, char (&name)[kFileNameLength + 1], NameStart start) {
   const ScreenImage box = fileNameBox(shell);
   drawTitledBox(box, "Enter File Name", nullptr);
   showModalBox(shell, box, kFileNameBoxPlace);
-  int length = 0;
-  name[0] = '\0';
-  setCursor(shell, kFileNameRow, kFileNameColumn);
+  name[kFileNameLength] = '\0';
+  if (start == NameStart::empty) name[0] = '\0';
+  int length = static_cast<int>(std::strlen(name));
+  showFileNameField(shell, name, length);
   int result = 0;
   for (;;) {
     const uint8_t ch = readBiosChar(shell);
@@ -269,10 +291,9 @@ void saveProgram(Shell& shell) {
   const bool tapeWasOpen = setTapeFileAside(shell);
   char(&target)[kFileNameLength + 1] = shell.programFile.fileName;
   if (askFileName(shell, target) == 0) {
-    char temporary[kFileNameLength + sizeof kTemporarySuffix];
-    temporaryName(target, temporary);
+    TemporaryName temporary;
     bool saved = false;
-    if (target[0] != '\0' && createFile(shell, temporary) == 0) {
+    if (targetTakesASave(shell, target) && createTemporary(shell, target, temporary)) {
       showComments(shell, "Enter Program Comments", "Press Esc to Continue");
       editComments(shell);
       removeCommentsBox(shell);
@@ -290,8 +311,8 @@ void loadProgram(Shell& shell) {
   startProgramFileWork(shell);
   const bool tapeWasOpen = setTapeFileAside(shell);
   char(&name)[kFileNameLength + 1] = shell.programFile.fileName;
-  for (;;) {
-    if (askFileName(shell, name) != 0) {
+  for (NameStart start = NameStart::empty;; start = NameStart::given) {
+    if (askFileName(shell, name, start) != 0) {
       takeTapeFileBack(shell, tapeWasOpen);
       return;
     }

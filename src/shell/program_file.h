@@ -43,7 +43,11 @@ int formatStepLine(const Shell& shell, const ProgramMemoryView& memory, int step
 void installProgramFiles(Shell& shell);
 
 // The file name box; 0 when a name was accepted (an empty one too), 1 when cancelled.
-int askFileName(Shell& shell, char (&name)[kFileNameLength + 1]);
+// How the name box starts: empty, or holding the name given (after "File not Found", ready to
+// be corrected).
+enum class NameStart { empty, given };
+int askFileName(Shell& shell, char (&name)[kFileNameLength + 1],
+                NameStart start = NameStart::empty);
 void saveProgram(Shell& shell);  // F7
 void loadProgram(Shell& shell);  // F6
 // In program-entry mode only: every step to the empty step, program pointer to 0.

@@ -82,7 +82,51 @@ ReadEvent readCommentByte(ProgramFileReader& reader, uint8_t byte) {
   return event;
 }
 
+// Whether the name in progress followed by `next` (0: the name as it is) begins, or with
+// `whole` is, a name of the key table that starts with 1Ah.
+bool continuesMarkedName(const ProgramFileReader& reader, uint8_t next, bool whole) {
+  if (reader.keyTable == nullptr) return false;
+  char text[kMaxKeyNameLength + 2] = {};
+  std::memcpy(text, reader.name, static_cast<size_t>(reader.nameLength));
+  if (next != 0) text[reader.nameLength] = static_cast<char>(next);
+  const size_t length = std::strlen(text);
+  for (const KeyRecord* record = reader.keyTable; record->key != 0; ++record) {
+    const char* name = record->name;
+    if (name == nullptr || static_cast<uint8_t>(name[0]) != kEndMark) continue;
+    if (std::strncmp(name, text, length) != 0) continue;
+    if (!whole || name[length] == '\0') return true;
+  }
+  return false;
+}
+
+// A 1Ah that starts a word may be the first byte of a name; what follows decides.
+bool takesMarkedByte(ProgramFileReader& reader, uint8_t byte) {
+  if (byte == kEndMark && reader.nameLength == 0) {
+    if (!continuesMarkedName(reader, kEndMark, false)) return false;
+    reader.markedName = true;
+    appendNameByte(reader, byte);
+    return true;
+  }
+  if (!reader.markedName || byte == ' ' || byte == kCarriageReturn) return false;
+  if (!continuesMarkedName(reader, byte, false)) return false;
+  appendNameByte(reader, byte);
+  return true;
+}
+
 ReadEvent readStepByte(ProgramFileReader& reader, uint8_t byte) {
+  if (takesMarkedByte(reader, byte)) return {};
+  if (reader.markedName) {
+    // The word began with 1Ah: it is a name when it ends here as one, else that 1Ah ended
+    // the file.
+    reader.markedName = false;
+    const bool whole =
+        (byte == ' ' || byte == kCarriageReturn) && continuesMarkedName(reader, 0, true);
+    if (!whole) {
+      reader.nameLength = 0;
+      reader.section = ReadSection::done;
+      return {};
+    }
+  }
   if (byte == kEndMark) return finishProgramFile(reader);
   if (byte == ' ') return endWord(reader);
   if (byte != kCarriageReturn) {
@@ -130,8 +174,9 @@ int formatCommentLine(const uint8_t (&comment)[kCommentLineSize],
   return length;
 }
 
-ProgramFileReader startProgramFileReader(int steps, int wordsPerStep) {
+ProgramFileReader startProgramFileReader(int steps, int wordsPerStep, const KeyRecord* keyTable) {
   ProgramFileReader reader;
+  reader.keyTable = keyTable;
   reader.steps = steps;
   reader.wordsPerStep = wordsPerStep;
   if (steps < 1) reader.section = ReadSection::done;
@@ -155,6 +200,8 @@ ReadEvent readProgramByte(ProgramFileReader& reader, uint8_t byte) {
 }
 
 ReadEvent finishProgramFile(ProgramFileReader& reader) {
+  if (reader.markedName && !continuesMarkedName(reader, 0, true)) reader.nameLength = 0;
+  reader.markedName = false;
   const bool inProgram = reader.section == ReadSection::program;
   reader.section = ReadSection::done;
   return inProgram ? endWord(reader) : ReadEvent{};

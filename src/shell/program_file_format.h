@@ -8,6 +8,9 @@
 //   one line per step 1..N: for every non-empty word of the step, the name of its key record
 //   and one blank (words without a named record are left out), then CR LF;
 //   one Ctrl-Z (1Ah).
+// Names may begin with the byte 1Ah (the arrow of ->R and its kin): a 1Ah at the start of a
+// word that goes on as one of the key table's names beginning with 1Ah is that name; any other
+// 1Ah in the program lines is the end mark.
 //
 // Invariants:
 // - A step line never exceeds kStepLineSize bytes and a comment line never exceeds
@@ -61,6 +64,9 @@ struct ProgramFileReader {
   char name[kMaxKeyNameLength + 1] = {};
   int nameLength = 0;
   bool nameUnusable = false;  // longer than nine characters, or holding a NUL byte
+  // The calculator's key table, for the names that begin with 1Ah; nullptr: none do.
+  const KeyRecord* keyTable = nullptr;
+  bool markedName = false;  // the word in progress began with 1Ah
 };
 
 enum class ReadEventKind { none, showComment, storeName };
@@ -75,7 +81,8 @@ struct ReadEvent {
   int word = 0;
 };
 
-ProgramFileReader startProgramFileReader(int steps, int wordsPerStep);
+ProgramFileReader startProgramFileReader(int steps, int wordsPerStep,
+                                         const KeyRecord* keyTable = nullptr);
 // Takes one byte; the reader is done after Ctrl-Z or once every step has been read.
 ReadEvent readProgramByte(ProgramFileReader& reader, uint8_t byte);
 // The end of the file: a word still in progress is stored; the reader is done.

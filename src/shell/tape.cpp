@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "shell/beep.h"
 #include "shell/dos_io.h"
@@ -245,6 +246,28 @@ void closeTapeFileIfOpen(Shell& shell) {
   if (shell.tape.tapeFileOpen) closeTapeFile(shell);
 }
 
+void switchTapeFileOff(Shell& shell) {
+  TapeState& tape = shell.tape;
+  tape.tapeFileOpen = false;
+  tape.tapeFileOn = false;
+  setSwitchIndicator(shell, SwitchIndicator::tapeFile, false);
+  beep(shell);
+}
+
+// The user gave a character up in the printer's box: printing goes off, so the rest of the
+// record does not raise a box per character.
+void printerGivenUp(Shell& shell) {
+  shell.tape.printerOn = false;
+  setSwitchIndicator(shell, SwitchIndicator::printer, false);
+}
+
+// A write the tape file did not take (a full disk, a failing medium): the file goes off as a
+// file that cannot be opened does.
+void tapeFileFailed(Shell& shell) {
+  closeFile(shell);
+  switchTapeFileOff(shell);
+}
+
 }  // namespace
 
 int tapeColumns(const Shell& shell) {
@@ -277,9 +300,10 @@ void installTape(Shell& shell) {
 }
 
 bool setTapeFileName(Shell& shell, const char* name) {
-  const size_t length = std::strlen(name);
-  if (length >= sizeof shell.tape.tapeFileName) return false;
-  std::memcpy(shell.tape.tapeFileName, name, length + 1);
+  std::string dosName;
+  if (!platform::utf8ToDosName(name, dosName)) return false;
+  if (dosName.size() > static_cast<size_t>(kTapeFileNameLength)) return false;
+  std::memcpy(shell.tape.tapeFileName, dosName.c_str(), dosName.size() + 1);
   return true;
 }
 
@@ -290,8 +314,8 @@ const char* tapeFileName(const Shell& shell) {
 
 void tapeChar(Shell& shell, uint8_t ch) {
   TapeState& tape = shell.tape;
-  if (tape.printerOn) printChar(shell, ch == kDotLeader ? ' ' : ch);
-  if (tape.tapeFileOpen) writeTapeBytes(shell, &ch, 1);
+  if (tape.printerOn && printChar(shell, ch == kDotLeader ? ' ' : ch) != 0) printerGivenUp(shell);
+  if (tape.tapeFileOpen && writeTapeBytes(shell, &ch, 1) != 0) tapeFileFailed(shell);
   if (tape.listener) tape.listener(tape.listenerContext, ch);
 }
 
@@ -342,10 +366,7 @@ void openTapeFile(Shell& shell) {
     tape.tapeFileOpen = true;
     return;
   }
-  tape.tapeFileOpen = false;
-  tape.tapeFileOn = false;
-  setSwitchIndicator(shell, SwitchIndicator::tapeFile, false);
-  beep(shell);
+  switchTapeFileOff(shell);
 }
 
 void closeTapeFile(Shell& shell) {

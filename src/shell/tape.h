@@ -10,8 +10,14 @@
 // - Writes into the record stay inside columns 1..profile.tape.lastColumn of row 21; what does
 //   not fit there still goes to the printer and the file.
 // - tapeFileOpen implies tapeFileOn, and the tape file is written only while it is open: a
-//   tape file that cannot be opened switches itself off, so no character goes anywhere else.
+//   tape file that cannot be opened, or whose write fails, switches itself off (indicator
+//   off, a beep), so no character goes anywhere else.
+// - A printer failure the user gives up on (Abort) switches printing off: the rest of the
+//   record goes to the window and the tape file only, and one failure raises one box.
+// - The tape file name is a DOS name (CP437) of at most kTapeFileNameLength characters.
 #include <cstdint>
+
+#include "platform/dos_names.h"
 
 #include "shell/key_word.h"
 #include "shell/screen.h"
@@ -24,7 +30,8 @@ struct Shell;
 inline constexpr int kTapeRows = 25;
 inline constexpr int kMaxTapeColumns = 30;
 inline constexpr int kTapeRecordRow = 21;  // the newest line
-inline constexpr int kTapeFileNameSize = 256;
+// The longest /TAPEFILE= name: the longest name the DOS takes.
+inline constexpr int kTapeFileNameLength = platform::kDosNameLength;
 inline constexpr int kStampLength = 23;
 inline constexpr uint8_t kDotLeader = 250;      // CP437 middle dot; the printer gets a blank
 inline constexpr uint8_t kBoxAttribute = 0x07;  // the modal boxes of the tape and program files
@@ -34,8 +41,8 @@ struct TapeState {
   uint8_t stampBox[2 * kStampBoxPlace.rows() * kStampBoxPlace.columns()] = {};
   bool printerOn = false;
   bool tapeFileOn = false;
-  bool tapeFileOpen = false;                  // during a pop-up only
-  char tapeFileName[kTapeFileNameSize] = {};  // empty: the profile's default
+  bool tapeFileOpen = false;                        // during a pop-up only
+  char tapeFileName[kTapeFileNameLength + 1] = {};  // empty: the profile's default
   // A third output that receives every character of the record as the tape file would,
   // whatever the switches say (batch mode prints the tape with it). Unset: none.
   void (*listener)(void* context, uint8_t ch) = nullptr;
@@ -49,7 +56,8 @@ void installTape(Shell& shell);
 ScreenImage tapeImage(Shell& shell);
 int tapeColumns(const Shell& shell);
 
-// Sets the tape file name (/TAPEFILE=); false when the name does not fit.
+// Sets the tape file name (/TAPEFILE=, UTF-8 as the command line gives it); false when it is
+// longer than kTapeFileNameLength or holds a character CP437 lacks.
 bool setTapeFileName(Shell& shell, const char* name);
 const char* tapeFileName(const Shell& shell);
 

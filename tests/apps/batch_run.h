@@ -98,17 +98,19 @@ struct BatchResult {
   }
 };
 
-// Runs tavp with args in dir, script on standard input; standard output goes to stdoutPath
-// when one is given (e.g. /dev/null) instead of being captured.
+// Runs tavp with args in dir, script on standard input (or the file stdinPath, e.g. /dev/zero,
+// when one is given); standard output goes to stdoutPath when one is given (e.g. /dev/null)
+// instead of being captured.
 inline BatchResult runTavp(const fs::path& dir, const std::vector<std::string>& args,
-                           std::string_view script, const std::string& stdoutPath = "") {
+                           std::string_view script, const std::string& stdoutPath = "",
+                           const std::string& stdinPath = "") {
   TempDirectory io;
   const fs::path in = io.file("script"), out = io.file("out"), err = io.file("err");
   writeFile(in, script);
   const std::string outPath = stdoutPath.empty() ? out.string() : stdoutPath;
   const pid_t pid = ::fork();
   if (pid == 0) {
-    const int input = ::open(in.c_str(), O_RDONLY);
+    const int input = ::open(stdinPath.empty() ? in.c_str() : stdinPath.c_str(), O_RDONLY);
     const int output = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int error = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (::chdir(dir.c_str()) != 0 || input < 0 || output < 0 || error < 0) ::_exit(126);

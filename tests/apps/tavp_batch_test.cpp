@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "apps/batch_run.h"
 #include "host/cp437.h"
-#include "host/forked_terminal.h"
 
 namespace apps::testing {
 namespace {
@@ -125,6 +125,15 @@ TEST(TavpBatch, TheFinalScreenShowsWhatTheKeysLeftInX) {
       {"stack-14", "", "2 <KP+> 3 <KP+>", "5 Hex"},
       {"stack-15", "", "2 ENTER 3 <=>", "3 Hex"},  // "=" without Shift is no key
       {"stack-16", "", "2 ENTER 3 <+>", "5 Hex"},
+      {"stack-21", "", "6 ENTER 7 <*>", "2A Hex"},  // the main keyboard's * is ×
+      {"stack-22", "", "6 ENTER 7 <KP*>", "2A Hex"},
+      // Names in another case, as the Face prints them; a byte-order mark before the script.
+      {"case-1", "",
+       "\xEF\xBB\xBF"
+       "2 enter 3 + 4 X↔Y",
+       "5 Hex"},
+      {"case-2", "", "P/R LBL 1 5 RTN P/R gsb 1", "5 Hex"},
+      {"case-3", "", "DEC 1 2 CHS", "- 12 Dec"},
       {"stack-17", "", "6 ENTER 0 ÷", "Error 0 Hex"},
       {"stack-18", "", "7 ENTER 8 R↓", "7 Hex"},
       {"stack-19", "", "1 ENTER 2 ENTER 3 ENTER 4 R↑", "1 Hex"},
@@ -267,27 +276,39 @@ TEST(TavpBatch, AProgramThatRunsPastTheLastStepStopsAtTheTop) {
 struct BadScriptCase {
   const char* id;
   const char* script;
-  int line;
-  const char* token;
+  const char* message;  // after "tavp: "
 };
 
 TEST(TavpBatch, AnUnknownTokenRunsNothingAndNamesItsLine) {
   const BadScriptCase cases[] = {
-      {"tok-1", "<F4> 2 ENTER\n<F7> \"SAVED.PRG\" <Enter> <Esc>\n3 Bogus +\n", 3, "Bogus"},
-      {"tok-2", "<F4> <Foo>", 1, "<Foo>"},
-      {"tok-3", "<F4> 1 2a", 1, "2a"},
-      {"tok-4", "# x<->y in a comment\n\n<F4> x↔y x<->y", 3, "x<->y"},
-      {"tok-5", "<F4> \"unterminated", 1, "\"unterminated"},
-      {"tok-6", "<F4> #B #x", 1, "#x"},
-      {"tok-7", "<F4> <2368h> <23h>", 1, "<23h>"},
-      {"tok-8", "<F4> enter", 1, "enter"},
+      {"tok-1", "<F4> 2 ENTER\n<F7> \"SAVED.PRG\" <Enter> <Esc>\n3 Bogus +\n",
+       "line 3: unknown key 'Bogus'"},
+      {"tok-2", "<F4> <Foo>", "line 1: unknown key '<Foo>'"},
+      {"tok-3", "<F4> 1 2a", "line 1: unknown key '2a' (did you mean 'A' or '2'?)"},
+      {"tok-4", "# x<->y in a comment\n\n<F4> x↔y x<->y",
+       "line 3: unknown key 'x<->y' (did you mean 'x<>y'?)"},
+      {"tok-5", "<F4> \"unterminated", "line 1: unknown key '\"unterminated'"},
+      {"tok-6", "<F4> #B #x", "line 1: unknown key '#x' (did you mean '#B'?)"},
+      {"tok-7", "<F4> <2368h> <23h>", "line 1: unknown key '<23h>'"},
+      {"tok-8", "<F4> LBLL", "line 1: unknown key 'LBLL' (did you mean 'Lbl'?)"},
+      {"tok-9", "<F4> X↔I", "line 1: unknown key 'X↔I' (did you mean 'x↔i' or 'x↔I'?)"},
+      // What the message echoes cannot command the terminal that shows it.
+      {"tok-10", "<F4>\n\x1b]2;owned\x07\x1b[2J",
+       "line 2: unknown key '\\x1b]2;owned\\x07\\x1b[2J'"},
+      {"tok-11",
+       "\xC2\x9B"
+       "31m\xFF",
+       "line 1: unknown key '\\xc2\\x9b31m\\xff'"},
+      {"tok-12",
+       "Aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+       "a",
+       "line 1: unknown key 'Aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa…'"},
   };
   for (const BadScriptCase& c : cases) {
     TempDirectory dir;
     const BatchResult run = runScript(dir.path(), "", c.script);
     EXPECT_EQ(run.status, 2) << c.id;
-    EXPECT_EQ(run.err, "tavp: line " + std::to_string(c.line) + ": unknown key '" + c.token + "'\n")
-        << c.id;
+    EXPECT_EQ(run.err, std::string("tavp: ") + c.message + "\n") << c.id;
     EXPECT_EQ(run.out, "") << c.id;
     EXPECT_TRUE(fs::is_empty(dir.path())) << c.id << ": no tape file, no program file";
   }
@@ -309,6 +330,42 @@ TEST(TavpBatch, TheScriptCanBeAFile) {
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.err, "tavp: cannot read the key script 'nope.txt'\n");
   EXPECT_EQ(missing.out, "");
+}
+
+// Endless input is not read without end: the script stops at its limit, and nothing runs.
+TEST(TavpBatch, AScriptBeyondItsLimitIsRefused) {
+  TempDirectory dir;
+  const BatchResult zeros = runTavp(dir.path(), {"--batch"}, "", "", "/dev/zero");
+  EXPECT_EQ(zeros.status, 2);
+  EXPECT_EQ(zeros.err, "tavp: script too large (limit 16 MiB)\n");
+  EXPECT_EQ(zeros.out, "");
+
+  const fs::path err = dir.file("err");
+  const int piped =
+      std::system(("yes | " + kTavp + " --batch >/dev/null 2>" + err.string()).c_str());
+  EXPECT_TRUE(WIFEXITED(piped) && WEXITSTATUS(piped) == 2) << piped;
+  EXPECT_EQ(fileBytes(err), "tavp: script too large (limit 16 MiB)\n");
+  fs::remove(err);
+
+  const struct {
+    const char* option;
+    const char* script;
+    int status;
+    const char* err;
+  } cases[] = {
+      {"--batch-limit=11", "<F4> 2 ENTER", 2, "tavp: script too large (limit 11 bytes)\n"},
+      {"--batch-limit=12", "<F4> 2 ENTER", 0, ""},
+      {"/BATCH-LIMIT=1024", "<F4> 2 ENTER", 0, ""},
+      {"/batch-limit=3", "<F4> 2 ENTER", 2, "tavp: script too large (limit 3 bytes)\n"},
+  };
+  for (const auto& c : cases) {
+    const BatchResult run = runTavp(dir.path(), {"--batch", c.option}, c.script);
+    EXPECT_EQ(run.status, c.status) << c.option;
+    EXPECT_EQ(run.err, c.err) << c.option;
+    EXPECT_EQ(fs::exists(dir.file("TAVP.TAP")), c.status == 0) << c.option << ": F4 ran or not";
+    fs::remove(dir.file("TAVP.TAP"));
+  }
+  EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
 // The tape file receives what standard output shows, in CP437 with CR LF.
@@ -354,14 +411,31 @@ TEST(TavpBatch, BatchModePrintsNoBanner) {
   EXPECT_EQ(run.err, "");
 }
 
-// Esc and Z are program steps in program-entry mode, so the end of the script leaves that
-// mode before it ends the session.
-TEST(TavpBatch, AScriptEndingInProgramEntryModeEndsTheSession) {
+// The screen is the one the script's last key left, before the keys that end the session:
+// program-entry mode (whose Esc and Z are steps, so P/R leaves it first) and the ASCII table
+// (which Esc closes) are seen.
+TEST(TavpBatch, TheScreenIsTheOneTheLastKeyLeft) {
   TempDirectory dir;
-  const BatchResult run = runScript(dir.path(), "", "P/R 1 2 +");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.display(), "0 Hex");
+  const BatchResult entry = runScript(dir.path(), "", "P/R 1 2 +");
+  EXPECT_EQ(entry.status, 0);
+  EXPECT_EQ(entry.err, "");
+  EXPECT_EQ(entry.display(), "003- 10 PRGM") << "step 3 holds +, the key in row 1, column 10";
+
+  const BatchResult table = runScript(dir.path(), "", "1 2 <F8>");
+  EXPECT_EQ(table.status, 0);
+  ASSERT_EQ(table.screen().size(), kScreenRows);
+  EXPECT_NE(table.screen()[1].find("Dec Hex Chr  Dec Hex Chr"), std::string::npos) << table.out;
+  EXPECT_NE(table.screen()[kDisplayRow].find("12"), std::string::npos);
+
+  const BatchResult help = runScript(dir.path(), "", "P/R <F1>");
+  EXPECT_EQ(help.status, 0) << "Esc closes the help window in program-entry mode, then P/R";
+  EXPECT_EQ(help.err, "");
+  ASSERT_EQ(help.screen().size(), kScreenRows);
+  EXPECT_NE(help.screen()[kDisplayRow - 1].find("TAVRO-P Programmer"), std::string::npos)
+      << help.out;
+
+  const BatchResult off = runScript(dir.path(), "", "1 2 <z>");
+  EXPECT_EQ(off.display(), "12 Hex") << "a script that ends the session shows the Face it left";
 }
 
 }  // namespace

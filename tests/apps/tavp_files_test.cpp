@@ -192,10 +192,12 @@ TEST(TavpFiles, ARunIntoAnEmptyStepWaitsForTheKeyboard) {
 TEST(TavpFiles, AMissingFileShowsItsBoxAndAsksAgain) {
   TempDirectory dir;
   writeFile(dir.file("GOOD.PRG"), programFile({"Lbl 1 ", "7 ", "Rtn "}));
-  // In the file-not-found box only Esc counts: the Enter and the x are ignored.
-  const BatchResult run =
-      runScript(dir.path(), "",
-                "<F6> \"NOPE.PRG\" <Enter> <Enter> <x> <Esc> \"GOOD.PRG\" <Enter> <Esc> Gsb 1");
+  // In the file-not-found box only Esc counts: the Enter and the x are ignored. The name box
+  // then holds the name typed before: NOPE is taken back and GOOD typed in its place.
+  const BatchResult run = runScript(dir.path(), "",
+                                    "<F6> \"NOPE.PRG\" <Enter> <Enter> <x> <Esc> <Backspace> "
+                                    "<Backspace> <Backspace> <Backspace> <Backspace> <Backspace> "
+                                    "<Backspace> <Backspace> \"GOOD.PRG\" <Enter> <Esc> Gsb 1");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.display(), "7 Hex");
   EXPECT_FALSE(fs::exists(dir.file("NOPE.PRG")));

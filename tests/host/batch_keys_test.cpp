@@ -2,16 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace host {
 namespace {
 
 using platform::ScanCodes;
 
-// A few records shaped like a calculator's: plain keys, an upper and a lower function, a
-// digit on a letter key, a record without a name.
+// A few records shaped like a calculator's: plain keys, upper and lower functions, a digit on
+// a letter key, names that differ only in case, a record without a name.
 constexpr shell::KeyRecord kRecords[] = {
-    {0x0B30, 2, 10, "+"}, {0x4231, 1, 1, "SL"},     {0x9071, 3, 1, "Rtn"}, {0x246A, 8, 1, "1"},
-    {0x342E, 11, 9, "."}, {0x2166, 5, 4, "x\x1Dy"}, {0x2C7A, 11, 1, ""},   {0, 0, 0, nullptr},
+    {0x0B30, 2, 10, "+"},  {0x4231, 1, 1, "SL"},     {0x9071, 3, 1, "Rtn"},
+    {0x246A, 8, 1, "1"},   {0x342E, 11, 9, "."},     {0x2166, 5, 4, "x\x1Dy"},
+    {0x9177, 3, 2, "Lbl"}, {0x5071, 1, 1, "x\x1Di"}, {0x5177, 1, 2, "x\x1DI"},
+    {0x2C7A, 11, 1, ""},   {0, 0, 0, nullptr},
 };
 
 ScanCodes codes(std::initializer_list<uint8_t> list) {
@@ -20,10 +24,20 @@ ScanCodes codes(std::initializer_list<uint8_t> list) {
   return c;
 }
 
+std::vector<BatchKey> keysOf(std::string_view script) {
+  std::vector<BatchKey> keys;
+  BatchKeyStream stream(script, kRecords);
+  for (BatchKey key; stream.next(key);) keys.push_back(key);
+  EXPECT_TRUE(stream.done());
+  return keys;
+}
+
 TEST(BatchKeys, EachKindOfTokenGivesItsKeystrokes) {
-  const BatchKeys keys = resolveBatchKeys(
-      parseBatchScript("+ SL Rtn 1.1 x\xE2\x86\x94y <Esc> <A> <2368h> \"ab\""), kRecords);
-  ASSERT_TRUE(keys.ok) << keys.error.token;
+  const std::string_view script = "+ SL Rtn 1.1 x\xE2\x86\x94y <Esc> <A> <2368h> \"ab\"";
+  const ScriptCheck check = checkBatchScript(script, kRecords);
+  ASSERT_TRUE(check.ok) << check.bad.raw;
+  const std::vector<BatchKey> keys = keysOf(script);
+  EXPECT_EQ(check.keys, keys.size());
   struct Expected {
     const char* id;
     ScanCodes codes;
@@ -38,18 +52,42 @@ TEST(BatchKeys, EachKindOfTokenGivesItsKeystrokes) {
       {"named key", codes({0x01, 0x81})},
       {"shifted char", codes({0x2A, 0x1E, 0x9E, 0xAA})},
   };
-  ASSERT_EQ(keys.keys.size(), std::size(expected) + 3);
+  ASSERT_EQ(keys.size(), std::size(expected) + 3);
   for (size_t i = 0; i < std::size(expected); ++i) {
-    EXPECT_FALSE(keys.keys[i].raw) << expected[i].id;
-    EXPECT_EQ(keys.keys[i].codes, expected[i].codes) << expected[i].id;
+    EXPECT_FALSE(keys[i].raw) << expected[i].id;
+    EXPECT_EQ(keys[i].codes, expected[i].codes) << expected[i].id;
   }
-  EXPECT_TRUE(keys.keys[9].raw);
-  EXPECT_EQ(keys.keys[9].rawWord, 0x2368);
-  EXPECT_EQ(keys.keys[10].codes, codes({0x1E, 0x9E}));
-  EXPECT_EQ(keys.keys[11].codes, codes({0x30, 0xB0}));
+  EXPECT_TRUE(keys[9].raw);
+  EXPECT_EQ(keys[9].rawWord, 0x2368);
+  EXPECT_EQ(keys[10].codes, codes({0x1E, 0x9E}));
+  EXPECT_EQ(keys[11].codes, codes({0x30, 0xB0}));
 }
 
-TEST(BatchKeys, AnUnknownTokenStopsEverythingAndIsNamedWithItsLine) {
+// A name in another case is the record it matches when only one does; the exact name wins.
+TEST(BatchKeys, RecordNamesMatchInAnyCaseWhenTheMatchIsUnique) {
+  const ScanCodes lbl = codes({0x2E, 0xAE, 0x11, 0x91});
+  const ScanCodes upperI = codes({0x2D, 0xAD, 0x11, 0x91});
+  const ScanCodes lowerI = codes({0x2D, 0xAD, 0x10, 0x90});
+  const struct {
+    const char* script;
+    ScanCodes expected;
+  } cases[] = {
+      {"Lbl", lbl},
+      {"LBL", lbl},
+      {"lbl", lbl},
+      {"sl", codes({0x2D, 0xAD, 0x02, 0x82})},
+      {"x\xE2\x86\x94I", upperI},
+      {"x\xE2\x86\x94i", lowerI},
+  };
+  for (const auto& c : cases) {
+    const std::vector<BatchKey> keys = keysOf(c.script);
+    ASSERT_EQ(keys.size(), 1u) << c.script;
+    EXPECT_EQ(keys[0].codes, c.expected) << c.script;
+  }
+  EXPECT_FALSE(checkBatchScript("X\xE2\x86\x94I", kRecords).ok) << "two records match";
+}
+
+TEST(BatchKeys, AnUnknownTokenIsNamedWithItsLine) {
   struct Case {
     const char* id;
     const char* script;
@@ -61,15 +99,31 @@ TEST(BatchKeys, AnUnknownTokenStopsEverythingAndIsNamedWithItsLine) {
       {"bad raw word", "<23680h>", 1, "<23680h>"},
       {"unknown name", "<Escape>", 1, "<Escape>"},
       {"nameless record", "\"\" +\n\n<F11>", 3, "<F11>"},
-      {"open quote", "+ \"abc", 1, "\"abc"},
+      {"open quote", "+ \"abc\n+", 1, "\"abc"},
+      {"untypeable quote", "\"a\tb\"", 1, "\"a\tb\""},
+      {"the first of two", "FOO\n\"abc", 1, "FOO"},
   };
   for (const Case& c : cases) {
-    const BatchKeys keys = resolveBatchKeys(parseBatchScript(c.script), kRecords);
-    EXPECT_FALSE(keys.ok) << c.id;
-    EXPECT_TRUE(keys.keys.empty()) << c.id;
-    EXPECT_EQ(keys.error.line, c.line) << c.id;
-    EXPECT_EQ(keys.error.token, c.token) << c.id;
+    const ScriptCheck check = checkBatchScript(c.script, kRecords);
+    EXPECT_FALSE(check.ok) << c.id;
+    EXPECT_EQ(check.bad.line, c.line) << c.id;
+    EXPECT_EQ(check.bad.raw, c.token) << c.id;
   }
+}
+
+TEST(BatchKeys, AnUnknownWordIsGivenTheNearestNames) {
+  const struct {
+    const char* word;
+    const char* names;
+  } cases[] = {
+      {"LBLL", "'Lbl'"},
+      {"Rtm", "'Rtn'"},
+      {"X\xE2\x86\x94I", "'x\xE2\x86\x94i' or 'x\xE2\x86\x94I'"},
+      {"x<->y", ""},
+      {"Nonsense", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(suggestedNames(c.word, kRecords), c.names) << c.word;
 }
 
 }  // namespace

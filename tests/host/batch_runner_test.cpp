@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "programmer/calculator.h"
@@ -86,6 +89,44 @@ TEST(BatchRunner, KeysLeftAfterOffPopTheCalculatorUpAgain) {
   EXPECT_EQ(r.session.sessions, 2);
   const std::string out = Captured::text(r.io.out);
   EXPECT_LT(out.find("Sto"), out.find("Rcl"));
+}
+
+// A script file of `size` bytes: "Sto" and blanks.
+struct ScriptFile {
+  explicit ScriptFile(size_t size) {
+    char pattern[] = "/tmp/tavro-script-XXXXXX";
+    const int fd = ::mkstemp(pattern);
+    path = pattern;
+    std::string text = "Sto";
+    text.resize(size, ' ');
+    EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(size));
+    ::close(fd);
+  }
+  ~ScriptFile() { ::unlink(path.c_str()); }
+  std::string path;
+};
+
+TEST(BatchRunner, AScriptBeyondTheLimitIsRefusedAndRunsNothing) {
+  const struct {
+    size_t limit;
+    size_t size;
+    int status;
+    const char* err;
+  } cases[] = {
+      {100, 100, kBatchDone, ""},
+      {100, 101, kBatchBadScript, "tavp: script too large (limit 100 bytes)\n"},
+      {2048, 2049, kBatchBadScript, "tavp: script too large (limit 2 KiB)\n"},
+      {3 << 20, (3 << 20) + 1, kBatchBadScript, "tavp: script too large (limit 3 MiB)\n"},
+  };
+  for (const auto& c : cases) {
+    BatchRig r;
+    const ScriptFile file(c.size);
+    BatchRun run{"tavp", false, r.io.out, r.io.err};
+    run.scriptLimit = c.limit;
+    EXPECT_EQ(runBatch(r.pc, r.shell, file.path, std::ref(r.session), run), c.status) << c.size;
+    EXPECT_EQ(Captured::text(r.io.err), c.err) << c.size;
+    EXPECT_EQ(r.session.sessions, c.status == kBatchDone ? 1 : 0) << c.size;
+  }
 }
 
 TEST(BatchRunner, TheScreenOptionPrintsTheFaceAfterTheTape) {

@@ -72,7 +72,10 @@ class Tmux {
   }
 
  private:
-  std::string socket_ = "tavro-test-" + std::to_string(::getpid());
+  // A server of its own for each case: one being killed may still hold its socket.
+  static inline int servers_ = 0;
+  std::string socket_ =
+      "tavro-test-" + std::to_string(::getpid()) + "-" + std::to_string(++servers_);
 };
 
 bool haveTmux() {
@@ -89,7 +92,11 @@ std::vector<std::string> lines(const std::string& text) {
 TEST(ResidentInTmux, TheOutputStaysInTheScrollbackBelowTheBannerAndAfterTheEnd) {
   if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
   Tmux t(kTavp + " -- /bin/sh -c 'echo first-prompt; seq 1 10000; echo child-done; exit 3'");
-  ASSERT_TRUE(Tmux::waitUntil([&] { return t.format("#{pane_dead}") == "1\n"; }));
+  // tmux may take in the last output, and the status, after it saw the pane's terminal end.
+  ASSERT_TRUE(Tmux::waitUntil([&] {
+    return t.format("#{pane_dead}") == "1\n" && t.format("#{pane_dead_status}") != "\n" &&
+           t.tmux("capture-pane -p -S - -E -").find("child-done") != std::string::npos;
+  }));
   EXPECT_EQ(t.format("#{pane_dead_status}"), "3\n");
   EXPECT_GE(std::stoi(t.format("#{history_size}")), 10000 - 30) << "the lines scrolled back";
 

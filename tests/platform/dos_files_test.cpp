@@ -2,6 +2,10 @@
 // critical errors raised for the failures DOS reports through INT 24h.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 
 #include "platform/dos.h"
@@ -341,6 +345,64 @@ TEST(DosPrinter, RetryPrintsOnceThePrinterIsBack) {
   EXPECT_FALSE(f.call(0x0500, r).carry);
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(readHostFile(dir.file("lpt")), "Z");
+}
+
+Regs printByte(DosFixture& f, char ch) {
+  Regs r;
+  r.setDl(static_cast<uint8_t>(ch));
+  return f.call(0x0500, r);
+}
+
+// A FIFO as the printer: nobody reading is offline at once; a reader that stops reading is
+// offline once no byte went out for the timeout (measured on the injected clock, each look
+// at it a second later); a reader that went away is offline, and no SIGPIPE ends the program.
+TEST(DosPrinter, AFifoPrinterThatDoesNotReadIsOfflineWithoutWaitingForIt) {
+  ScratchDir dir;
+  const std::string fifo = dir.file("lpt");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  DosConfig config;
+  config.printerPath = fifo;
+  auto now = std::chrono::steady_clock::time_point{};
+  int looks = 0;
+  config.monotonic = [&] {
+    ++looks;
+    return now += std::chrono::seconds(1);
+  };
+  DosFixture f(config);
+  f.answerCriticalErrors({kFail});
+  EXPECT_TRUE(printByte(f, 'A').carry) << "no reader";
+  ASSERT_EQ(f.criticalCalls.size(), 1u);
+  EXPECT_EQ(f.criticalCalls[0].di & 0xFF, kCritNotReady);
+
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const int capacity = ::fcntl(reader, F_SETPIPE_SZ, 4096);
+  ASSERT_GT(capacity, 0);
+  f.criticalCalls.clear();
+  f.answerCriticalErrors({kRetry, kFail});
+  int drained = 0;
+  f.onCriticalError = [&] {
+    if (f.criticalCalls.size() != 1) return;
+    char sink[8192];
+    for (ssize_t n; (n = ::read(reader, sink, sizeof sink)) > 0;) drained += static_cast<int>(n);
+  };
+  for (int i = 0; i < capacity; ++i) ASSERT_FALSE(printByte(f, 'x').carry) << i;
+  looks = 0;
+  EXPECT_FALSE(printByte(f, 'y').carry) << "the pipe was full: offline, then retried";
+  EXPECT_EQ(f.criticalCalls.size(), 1u);
+  EXPECT_EQ(f.criticalCalls[0].di & 0xFF, kCritNotReady);
+  EXPECT_GE(looks, 3) << "the timeout was measured on the injected clock";
+  EXPECT_EQ(drained, capacity);
+  char last = 0;
+  EXPECT_EQ(::read(reader, &last, 1), 1);
+  EXPECT_EQ(last, 'y');
+
+  ::close(reader);
+  f.criticalCalls.clear();
+  f.answerCriticalErrors({kFail});
+  EXPECT_TRUE(printByte(f, 'z').carry) << "the reader went away";
+  ASSERT_EQ(f.criticalCalls.size(), 1u);
+  EXPECT_EQ(f.criticalCalls[0].di & 0xFF, kCritNotReady);
 }
 
 TEST(DosPrinter, ThePrinterComesFromTheEnvironment) {

@@ -2,6 +2,8 @@
 // on the host, and the vectors put back after every call.
 #include "shell/dos_io.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "dos_io_fixture.h"
@@ -92,14 +94,37 @@ TEST(DosIo, OpenFailuresReportWhatTheRoutinesPromise) {
 }
 
 TEST(DosIo, AFullDiskIsAFailedWriteWithoutABox) {
+  ScratchDir dir;
   ShellFixture f;
   const std::string before = testing::screenBytes(f.pc.machine);
-  ASSERT_EQ(openAppend(f.shell, "/dev/full"), 0);
+  ASSERT_EQ(openAppend(f.shell, dir.file("TAVP.TAP").c_str()), 0);
+  f.pc.dos.writeFault = {1, ENOSPC};
   EXPECT_EQ(f.writeTape("1\r\n"), -1);
+  f.pc.dos.writeFault = {1, ENOSPC};
   EXPECT_EQ(writeBytes(f.shell, f.bytes("|\r\n"), 3), 1);
   EXPECT_EQ(closeFile(f.shell), 0);
   EXPECT_EQ(testing::screenBytes(f.pc.machine), before);
   EXPECT_EQ(f.user.keysTyped(), 0);
+}
+
+// A FIFO or a device is no file: every open answers at once (a FIFO without a writer would
+// block a plain open for reading) and fails, and no handle is left behind.
+TEST(DosIo, FifosAndDevicesAreNotOpenedAsFiles) {
+  ScratchDir dir;
+  const std::string fifo = dir.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& name : {fifo, std::string("/dev/zero"), std::string("/dev/full")}) {
+    SCOPED_TRACE(name);
+    ShellFixture f;
+    EXPECT_EQ(openReadOnly(f.shell, name.c_str()), 2);
+    EXPECT_EQ(openExisting(f.shell, name.c_str()), 2);
+    EXPECT_EQ(openAppend(f.shell, name.c_str()), 1);
+    EXPECT_EQ(createFile(f.shell, name.c_str()), 1);
+    EXPECT_FALSE(f.shell.files.open);
+    for (const platform::DosFile& file : f.pc.dos.files) EXPECT_EQ(file.fd, -1);
+    EXPECT_EQ(f.user.keysTyped(), 0) << "no box";
+  }
+  EXPECT_EQ(::access(fifo.c_str(), F_OK), 0);
 }
 
 TEST(DosIo, AWriteOfNoBytesLeavesTheFileAlone) {

@@ -4,17 +4,13 @@
 
 #include <string>
 
-#include "platform/machine.h"
-#include "shell/program_file.h"
-#include "shell/shell.h"
+#include "shell/program_file_format.h"
 #include "shell/tape_fixture.h"
 
 namespace shell {
 namespace {
 
 using testing::TestCalculator;
-
-constexpr const Profile& kProfile = testing::kProgrammerProfile;
 
 struct StepLineCase {
   const char* id;
@@ -34,13 +30,11 @@ TEST(ProgramFileFormat, StepLinesNameEveryWordThatHasANamedRecord) {
       {"line-7 CP437 name", testing::kSquareRoot, 0, "\xFB \r\n"},
       {"line-8 hexadecimal digit", testing::kSto, testing::kHexA, "Sto A \r\n"},
   };
-  platform::Machine machine;
   TestCalculator calc;
-  Shell shell(machine, kProfile, calc.hooks);
   for (const StepLineCase& c : cases) {
     calc.setStep(9, c.key, c.argument);
     char line[kStepLineSize];
-    const int length = formatStepLine(shell, calc.hooks.programMemory(&calc), 9, line);
+    const int length = formatStepLine(calc.hooks, calc.hooks.programMemory(&calc), 9, line);
     EXPECT_EQ(std::string(line, length), c.line) << c.id;
   }
 }
@@ -52,9 +46,10 @@ struct ReadResult {
   std::string stores;
 };
 
-ReadResult readAll(const std::string& bytes, int steps = 202, int words = 2) {
+ReadResult readAll(const std::string& bytes, int steps = 202, int words = 2,
+                   const KeyRecord* keyTable = nullptr) {
   ReadResult result;
-  ProgramFileReader reader = startProgramFileReader(steps, words);
+  ProgramFileReader reader = startProgramFileReader(steps, words, keyTable);
   auto take = [&](const ReadEvent& event) {
     if (event.kind == ReadEventKind::showComment) {
       std::string& row = result.rows[event.row - 1];
@@ -159,6 +154,28 @@ TEST(ProgramFileFormat, ReaderTakesWhatItCanFromWellFormedAndDamagedFiles) {
     }
     EXPECT_EQ(result.stores, c.stores) << c.id;
   }
+}
+
+// Names that begin with the end mark's byte: the arrow of ->R, ->H, ->H.ms, ->Rad.
+TEST(ProgramFileFormat, NamesBeginningWithCtrlZAreStepsNotTheEnd) {
+  const KeyRecord table[] = {{0x5579, 4, 6, "\x1AR"},    {0xA56B, 9, 8, "\x1AH"},
+                             {0x656B, 7, 8, "\x1AH.ms"}, {0x666C, 7, 9, "\x1ARad"},
+                             {0x9F73, 9, 2, "Rtn"},      {0, 0, 0, ""}};
+  const struct {
+    const char* id;
+    std::string bytes;
+    std::string stores;
+  } cases[] = {
+      {"mark-1 names at line starts", kNoComments + "\x1AR \r\n\x1AH.ms \r\n\x1AH\r\nRtn \r\n\x1A",
+       "1.0=\x1AR 2.0=\x1AH.ms 3.0=\x1AH 4.0=Rtn"},
+      {"mark-2 a name at the file's end", kNoComments + "Rtn \r\n\x1ARad", "1.0=Rtn 2.0=\x1ARad"},
+      {"mark-3 the end mark before another name", kNoComments + "Rtn \r\n\x1ARtn \r\n", "1.0=Rtn"},
+      {"mark-4 the end mark before a longer word", kNoComments + "\x1AHx \r\nRtn \r\n", ""},
+      {"mark-5 the end mark after a word", kNoComments + "Rtn\x1A\x1AR \r\n", "1.0=Rtn"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(readAll(c.bytes, 205, 3, table).stores, c.stores) << c.id;
+  // A calculator without such names keeps the plain rule: every 1Ah in the program ends it.
+  EXPECT_EQ(readAll(kNoComments + "\x1AR \r\n").stores, "");
 }
 
 TEST(ProgramFileFormat, ReaderStopsOnceEveryStepIsRead) {

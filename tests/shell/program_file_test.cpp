@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -25,6 +26,15 @@ std::string repeat(const std::string& text, int count) {
 }
 
 const std::string kEmptyComments = "|\r\n|\r\n|\r\n";
+
+// The names in a directory, sorted (a save leaves no temporary file behind).
+std::vector<std::string> filesIn(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 // Characters of one row of a box image (they show what the screen held when it was removed).
 std::string boxRow(const uint8_t* image, int columns, int row, int first, int count) {
@@ -55,7 +65,7 @@ TEST(ProgramFile, ClearedProgramSavesAsTheDescribedFileAndLoadsBack) {
   EXPECT_TRUE(bench.keys.used());
   EXPECT_EQ(testing::fileBytes(name),
             "|Hello\r\n|World\r\n|\r\n" + repeat("Rtn \r\n", 202) + "\x1A");
-  EXPECT_FALSE(std::filesystem::exists(name + ".$$$"));
+  EXPECT_EQ(filesIn(dir.path), std::vector<std::string>{"CLEARED.PRG"});
   EXPECT_FALSE(bench.shell.windows.commentsShown);
 
   ShellBench loader;
@@ -237,6 +247,7 @@ TEST(ProgramFile, MissingOrUnreadableFileShowsFileNotFoundAndAsksAgain) {
     typeName(bench, bad);
     bench.keys.typeText("x");  // ignored by the box
     bench.keys.esc();
+    for (size_t i = 0; i < bad.size(); ++i) bench.keys.backspace();  // the name typed before
     typeName(bench, good);
     loadProgram(bench.shell);
     EXPECT_TRUE(bench.keys.used()) << bad;
@@ -312,7 +323,9 @@ TEST(ProgramFile, FailedSaveKeepsTheOldFileAndSaysSo) {
     } else {
       EXPECT_FALSE(std::filesystem::exists(name)) << c.id;
     }
-    EXPECT_FALSE(std::filesystem::exists(name + ".$$$")) << c.id;
+    EXPECT_EQ(filesIn(dir.path),
+              oldFile ? std::vector<std::string>{"OLD.PRG"} : std::vector<std::string>{})
+        << c.id;
     for (const platform::DosFile& file : bench.pc.dos.files) EXPECT_EQ(file.fd, -1) << c.id;
   }
 }

@@ -8,6 +8,8 @@
 // - Every entry refers to the calculator's own constants, never to a copy of them.
 #include "programmer/key_records.h"
 #include "programmer/profile.h"
+#include "scientific/key_table.h"
+#include "scientific/profile.h"
 #include "shell/face.h"
 #include "shell/key_word.h"
 #include "shell/profile.h"
@@ -24,6 +26,9 @@ struct ProgramUnderTest {
 inline constexpr ProgramUnderTest kTavp{"tavp", programmer::kTavpProfile, programmer::kKeyRecords,
                                         programmer::kFaceLabels};
 
-inline const ProgramUnderTest* const kPrograms[] = {&kTavp};
+inline const ProgramUnderTest kTavs{"tavs", scientific::kTavsProfile, scientific::kKeyTable.data(),
+                                    scientific::kFaceLabels.data()};
+
+inline const ProgramUnderTest* const kPrograms[] = {&kTavp, &kTavs};
 
 }  // namespace rig

@@ -1,0 +1,58 @@
+// tavf: the financial calculator (TAVRO-F). Its profile, its options and its key loop; the
+// start-up it shares with the other programs.
+#include "apps/programs.h"
+#include "financial/calculator.h"
+#include "financial/key_records.h"
+#include "financial/session.h"
+#include "financial/state_section.h"
+#include "shell/pause.h"
+
+namespace apps {
+namespace {
+
+// The order of trial: "/ALT-CTRL" before its prefix "/ALT".
+constexpr resident::Option kTavfOptions[] = {
+    resident::kNopopOption,      resident::kMonoOption,     resident::kMouseOption,
+    resident::kAltCtrlOption,    resident::kAltOption,      resident::kTapeFileOption,
+    resident::kBatchLimitOption, resident::kBatchOption,    resident::kScreenOption,
+    resident::kKeepOption,       resident::kTmuxBindOption, resident::kTmuxOption,
+    resident::kHelpOption,       resident::kVersionOption,
+};
+
+constexpr const char* kAbout =
+    "TAVRO-F, the financial calculator: an RPN calculator of time value of money, cash flows,\n"
+    "amortization, depreciation, dates and bonds that is programmed by keystrokes.\n";
+
+constexpr const char* kKeys =
+    "Keys: F1 help, F2 tape window, F3 printer, F4 tape file, F5 tape stamp,\n"
+    "F6 load a program, F7 save a program, F9 import a number from the screen,\n"
+    "F10 export the displayed number; Esc closes a window, then leaves.\n"
+    "The printer is the file named by TAV_PRINTER (appended to).\n";
+
+int build(platform::Machine& machine, const host::StartCalculator& start) {
+  financial::Calculator calc(machine);
+  return start({
+      .shell = calc.shell,
+      .faceLabels = financial::kFaceLabels,
+      .session = [&] { financial::runFinancialSession(calc); },
+      .applyOptions = nullptr,
+      .installWindows = nullptr,
+      .state = financial::stateSection(calc.state),
+  });
+}
+
+}  // namespace
+
+const host::Program& tavfProgram() {
+  static const host::Program program{
+      .profile = financial::kTavfProfile,
+      .options = kTavfOptions,
+      .about = kAbout,
+      .keys = kKeys,
+      .build = build,
+      .startupPause = shell::pause,
+  };
+  return program;
+}
+
+}  // namespace apps

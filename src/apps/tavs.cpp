@@ -1,0 +1,61 @@
+// tavs: the scientific calculator (TAVRO-S). Its profile, its option (/SCI) and its key loop;
+// the start-up it shares with the other programs.
+#include "apps/programs.h"
+#include "scientific/calculator.h"
+#include "scientific/key_table.h"
+#include "scientific/session.h"
+#include "shell/pause.h"
+
+namespace apps {
+namespace {
+
+// The order of trial: "/ALT-CTRL" before its prefix "/ALT".
+constexpr resident::Option kTavsOptions[] = {
+    resident::kNopopOption,    resident::kMonoOption,    resident::kSciOption,
+    resident::kMouseOption,    resident::kAltCtrlOption, resident::kAltOption,
+    resident::kTapeFileOption, resident::kBatchOption,   resident::kScreenOption,
+    resident::kHelpOption,     resident::kVersionOption,
+};
+
+constexpr const char* kAbout =
+    "TAVRO-S, the scientific calculator: an RPN calculator with trigonometric functions in\n"
+    "three angle modes, hyperbolic, logarithmic and power functions, conversions, statistics\n"
+    "and FIX, SCI and ENG display, programmed by keystrokes.\n";
+
+constexpr const char* kKeys =
+    "Keys: F1 help, F2 tape window, F3 printer, F4 tape file, F5 tape stamp,\n"
+    "F6 load a program, F7 save a program, F9 import a number from the screen,\n"
+    "F10 export the displayed number; Esc closes a window, then leaves.\n"
+    "The printer is the file named by TAV_PRINTER (appended to).\n";
+
+void applyOptions(scientific::Calculator& calc, const resident::Settings& settings) {
+  if (settings.scientificSci) calc.state.displayMode = scientific::DisplayMode::sci;
+}
+
+int build(platform::Machine& machine, const host::StartCalculator& start) {
+  scientific::Calculator calc(machine);
+  return start({
+      .shell = calc.shell,
+      .faceLabels = scientific::kFaceLabels.data(),
+      .session = [&] { scientific::runScientificSession(calc); },
+      .applyOptions = [&](const resident::Settings& settings) { applyOptions(calc, settings); },
+      .installWindows = nullptr,
+      .state = {},  // no calculator section yet: only the shell's items are kept
+  });
+}
+
+}  // namespace
+
+const host::Program& tavsProgram() {
+  static const host::Program program{
+      .profile = scientific::kTavsProfile,
+      .options = kTavsOptions,
+      .about = kAbout,
+      .keys = kKeys,
+      .build = build,
+      .startupPause = shell::pause,
+  };
+  return program;
+}
+
+}  // namespace apps
