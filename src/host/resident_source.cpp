@@ -219,8 +219,8 @@ void ResidentSource::waitAndRead(int timeoutMs) {
   const auto ready = [&](Slot slot) { return index[slot] >= 0 && fds[index[slot]].revents != 0; };
   if (ready(input)) {
     core_.readInput();
-    if (core_.inputEnded())
-      endResidenceNow(r_, SIGHUP);  // the terminal went away without a hang-up
+    // The terminal went away, with no hang-up signal first: it ends residence as one does.
+    if (core_.inputEnded()) endResidenceNow(r_, SIGHUP);
   }
   if (ready(resize)) onResize();
   if (ready(socket)) r_.socket.serve();
