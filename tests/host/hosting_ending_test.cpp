@@ -49,7 +49,7 @@ struct CalculatorWait {
   const char* shown;              // nullptr: the calculator is busy instead (a program runs)
 };
 
-// Printing on without a printer (TAV_PRINTER unset), then a number entered: the printer's
+// Printing on without a printer (TAV_PRINTER empty), then a number entered: the printer's
 // error box waits for Retry or Abort.
 const CalculatorWait kErrorBox{"the printer's error box", {kF3, "J", "\r"}, "Retry or"};
 // LBL A, GTO A entered as a program and run with GSB A: the program loops for ever.
