@@ -61,8 +61,13 @@ ResidentSource::ResidentSource(Residence& residence)
   core_.addInput(r_.earlyInput);
 }
 
+// Residence is over. The ending signals are given back to their handlers when this goes, and
+// a signal then ends the process before the rest is torn down: one that came meanwhile ends it
+// in order now, and the socket goes first, so no later one can leave it behind.
 ResidentSource::~ResidentSource() {
   if (processFd_ >= 0) ::close(processFd_);
+  if (const int signal = endingSignals_.take(); signal > 0) endResidenceNow(r_, signal);
+  r_.socket.close();
 }
 
 bool ResidentSource::waitForEvents(platform::Pc& pc, platform::WaitFor what) {
@@ -79,7 +84,7 @@ bool ResidentSource::waitForEvents(platform::Pc& pc, platform::WaitFor what) {
 }
 
 bool ResidentSource::beginPopup() {
-  if (r_.app.endStatus) return false;  // residence is ending: no pop-up begins
+  if (r_.app.endStatus) return false;  // the application has ended: residence ends
   if (!host::beginPopup(r_)) return false;
   core_.stopFollowingTime();
   return true;
@@ -217,7 +222,8 @@ void ResidentSource::waitAndRead(int timeoutMs) {
   const auto ready = [&](Slot slot) { return index[slot] >= 0 && fds[index[slot]].revents != 0; };
   if (ready(input)) {
     core_.readInput();
-    if (core_.inputEnded()) endOnSignal(SIGHUP);  // the terminal went away without a hang-up
+    // The terminal went away, with no hang-up signal first: it ends residence as one does.
+    if (core_.inputEnded()) endResidenceNow(r_, SIGHUP);
   }
   if (ready(resize)) onResize();
   if (ready(socket)) r_.socket.serve();
@@ -233,15 +239,8 @@ void ResidentSource::waitAndRead(int timeoutMs) {
   if (ready(process) || (processFd_ < 0 && r_.app.outputEnded)) noticeExit();
   if (ready(ending)) {
     const int signal = endingSignals_.take();
-    if (signal > 0) endOnSignal(signal);
+    if (signal > 0) endResidenceNow(r_, signal);
   }
-}
-
-// Outside a pop-up residence ends at the application's next read, the way it ends with the
-// application; during one the calculator cannot be unwound, so the process ends from here.
-void ResidentSource::endOnSignal(int signal) {
-  if (r_.popup) endResidenceNow(r_, signal);
-  if (!r_.app.endStatus) r_.app.endStatus = 128 + signal;
 }
 
 void ResidentSource::readOutput() {

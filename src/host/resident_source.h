@@ -15,10 +15,11 @@
 // - The child's output is read only while no pop-up is up, at most kPumpBytes before the
 //   terminal's input is looked at again.
 // - Waits end with "nothing will come" once the application is gone (no pop-up up). During the
-//   pop-up the calculator stays up when the application ends, until the user leaves it; an
-//   ending signal, or the end of the terminal's input (taken as SIGHUP), ends the process from
-//   the wait it comes in (endResidenceNow). Outside the pop-up these end residence at the
-//   application's next read, and no pop-up begins once residence is ending.
+//   pop-up the calculator stays up when the application ends, until the user leaves it, and no
+//   pop-up begins once it has ended.
+// - An ending signal, or the end of the terminal's input (taken as SIGHUP), ends the process
+//   in order from the wait it comes in (endResidenceNow), with the pop-up up or not: the
+//   calculator cannot be unwound, and the signals stay blocked until everything is put back.
 #include <string_view>
 
 #include "host/event_core.h"
@@ -54,7 +55,6 @@ class ResidentSource final : public platform::EventSource {
   void waitAndRead(int timeoutMs);
   void readOutput();
   void noticeExit();
-  void endOnSignal(int signal);
   void onResize();
 
   Residence& r_;

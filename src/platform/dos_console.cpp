@@ -109,8 +109,13 @@ ssize_t writeHoldingSigpipe(int fd, uint8_t byte) {
 }
 
 // Waits until the printer takes a byte again or the deadline passes; false at the deadline.
-bool waitForPrinter(const Dos& dos, std::chrono::steady_clock::time_point deadline) {
+// The machine's events are let in between the slices, as interrupts go on while a real
+// machine waits for its printer, so that the outside world (keys, an ending signal) is not
+// kept waiting for the printer.
+bool waitForPrinter(DosCall& c, std::chrono::steady_clock::time_point deadline) {
+  const Dos& dos = c.dos;
   for (;;) {
+    c.m.waitForEvent(WaitFor::poll);
     const auto left = deadline - monotonicNow(dos);
     if (left <= std::chrono::steady_clock::duration::zero()) return false;
     const auto slice = std::min<std::chrono::steady_clock::duration>(left, kPrinterPollSlice);
@@ -127,14 +132,15 @@ void closePrinter(Dos& dos) {
 }
 
 // 0 when printed, else the critical-error code of the failure.
-int tryPrint(Dos& dos, uint8_t byte) {
+int tryPrint(DosCall& c, uint8_t byte) {
+  Dos& dos = c.dos;
   if (!openPrinter(dos)) return kCritNotReady;
   const auto deadline = monotonicNow(dos) + kPrinterTimeout;
   for (;;) {
     if (writeHoldingSigpipe(dos.printerFd, byte) == 1) return 0;
     const int error = errno;
     if (error == EINTR) continue;
-    if ((error == EAGAIN || error == EWOULDBLOCK) && waitForPrinter(dos, deadline)) continue;
+    if ((error == EAGAIN || error == EWOULDBLOCK) && waitForPrinter(c, deadline)) continue;
     const int code = error == ENOSPC ? kCritOutOfPaper : kCritNotReady;
     closePrinter(dos);
     return code;
@@ -145,7 +151,7 @@ int tryPrint(Dos& dos, uint8_t byte) {
 
 bool printByte(DosCall& c, uint8_t byte) {
   for (;;) {
-    const int code = tryPrint(c.dos, byte);
+    const int code = tryPrint(c, byte);
     if (code == 0) return true;
     if (!askRetry(c, {static_cast<uint8_t>(code), 0, true, true})) return false;
   }

@@ -49,7 +49,7 @@ struct CalculatorWait {
   const char* shown;              // nullptr: the calculator is busy instead (a program runs)
 };
 
-// Printing on without a printer (TAV_PRINTER unset), then a number entered: the printer's
+// Printing on without a printer (TAV_PRINTER empty), then a number entered: the printer's
 // error box waits for Retry or Abort.
 const CalculatorWait kErrorBox{"the printer's error box", {kF3, "J", "\r"}, "Retry or"};
 // LBL A, GTO A entered as a program and run with GSB A: the program loops for ever.
@@ -126,8 +126,10 @@ class Ending : public ::testing::Test {
     environment.push_back("TAV_PRINTER=");
     ASSERT_EQ(session->start(args, environment), PtyError::none);
   }
-  void startResident(const std::string& script = kWaitingApp) {
-    start({"--", "/bin/sh", "-c", script});
+  void startResident(const std::string& script = kWaitingApp, bool redraw = false) {
+    std::vector<std::string> args{"--", "/bin/sh", "-c", script};
+    if (redraw) args.insert(args.begin(), "--redraw");
+    start(args);
     ASSERT_TRUE(see("pid:"));
     directory = fieldOnScreen(session->pane, "dir:");
     child = std::atoi(fieldOnScreen(session->pane, "pid:").c_str());
@@ -188,7 +190,6 @@ class Ending : public ::testing::Test {
   }
   // And of residence: the application hung up, the socket's directory removed.
   void expectResidenceGone(const std::string& id) {
-    EXPECT_TRUE(session->screenContains("dir:")) << id << ": the application's screen is back";
     EXPECT_TRUE(processGone(child)) << id << ": the application was hung up";
     EXPECT_FALSE(pathExists(directory)) << id << ": the socket's directory is removed";
   }
@@ -202,6 +203,8 @@ struct SignalCase {
   const char* id;
   CalculatorWait wait;
   std::vector<int> signals;  // sent together; the status names one of them
+  bool redraw = false;       // residence on the alternate screen (--redraw)
+  bool popUp = true;         // false: sent at the application, the wait is not brought about
 };
 
 TEST_F(Ending, AnEndingSignalInAWaitOfTheCalculatorEndsResidenceInOrder) {
@@ -213,17 +216,27 @@ TEST_F(Ending, AnEndingSignalInAWaitOfTheCalculatorEndsResidenceInOrder) {
       {"end-5", kRunningProgram, {SIGHUP}},
       {"end-6", kErrorBox, {SIGTERM, SIGHUP}},
       {"end-7", kRunningProgram, {SIGHUP, SIGTERM, SIGINT}},
+      {"end-8 redrawn", kErrorBox, {SIGTERM}, true},
+      {"end-9 redrawn", kRunningProgram, {SIGHUP}, true},
+      {"end-10 at the application", {}, {SIGTERM, SIGHUP}, false, false},
   };
   for (const SignalCase& c : cases) {
-    const std::string id = std::string(c.id) + " during " + c.wait.name;
-    startResident();
-    ASSERT_TRUE(popUp()) << id;
-    ASSERT_TRUE(bringAbout(c.wait)) << id;
+    const std::string id =
+        std::string(c.id) + (c.popUp ? " during " : "") + (c.popUp ? c.wait.name : "");
+    startResident(kWaitingApp, c.redraw);
+    if (c.popUp) {
+      ASSERT_TRUE(popUp()) << id;
+      ASSERT_TRUE(bringAbout(c.wait)) << id;
+    }
     for (const int s : c.signals) ::kill(session->process.pid(), s);
     const int status = endStatus();
     EXPECT_NE(std::find(c.signals.begin(), c.signals.end(), status - 128), c.signals.end())
         << id << ": status " << status;
     expectTerminalBack(id);
+    // Redrawn, the application's screen was the alternate one, left at the end.
+    if (!c.redraw) {
+      EXPECT_TRUE(session->screenContains("dir:")) << id << ": its screen is back";
+    }
     expectResidenceGone(id);
   }
 }
@@ -273,6 +286,7 @@ TEST_F(Ending, TheApplicationEndingDuringThePopupLeavesTheCalculatorUpUntilTheUs
     session->process.writeInput(c.leave);
     EXPECT_EQ(endStatus(), 7) << c.id;
     expectTerminalBack(c.id);
+    EXPECT_TRUE(session->screenContains("dir:")) << c.id << ": the application's screen is back";
     expectResidenceGone(c.id);
     EXPECT_EQ(bytesWaitingFor(shell), "") << c.id << ": nothing is left for the shell";
     ::close(shell);
