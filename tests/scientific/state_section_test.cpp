@@ -68,9 +68,9 @@ TEST(StateSection, MissingOrOutOfRangeItemsLeaveTheStateAlone) {
     return t.substr(0, end) + "end " + sum + "\n";
   };
   {  // the rewriting itself keeps a valid text valid
+    const std::string text = replaced("tavs.modes", "1 2 1");  // the reader keeps a view of it
     shell::StateReader r;
-    ASSERT_EQ(shell::openState(r, replaced("tavs.modes", "1 2 1"), "tavs"),
-              shell::StateError::none);
+    ASSERT_EQ(shell::openState(r, text, "tavs"), shell::StateError::none);
     ScientificState s;
     EXPECT_TRUE(readStateSection(s, r));
     EXPECT_EQ(s.displayMode, DisplayMode::sci);
