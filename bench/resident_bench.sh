@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# The resident program beside tmux, in one run, with public tools only (script, tmux, python3):
-#   throughput  `cat` of a text file inside the hosted application (tavp -- cat FILE) and
-#               inside tmux, each drawing into a pseudo-terminal (script(1)) drained into
-#               /dev/null as fast as it comes; a bare pseudo-terminal as the ceiling
+# Resident tavp beside a bare pseudo-terminal and tmux, in one run, with public tools only
+# (script, tmux, python3):
+#   throughput  `cat` of SIZE_MB of short text lines, long lines and text with SGR colours at
+#               80 x 25 and 200 x 50: on a bare pseudo-terminal, through resident tavp (the
+#               pass-through), tavp --redraw and tmux, each drawing into a pseudo-terminal
+#               (script(1)) whose output is counted (wc -c) as fast as it comes; the bytes
+#               delivered are shown beside the time
 #   idle        a resident tavp hosting an idle shell, and a tmux server and client with an
 #               idle shell, side by side for IDLE_S seconds: CPU seconds and context switches
-#               of each process (/proc/PID/stat, /proc/PID/status)
-#   pop-up      Alt+Shift+P over an idle shell until the Face is fully drawn (the frame that
-#               brings "F1 for Help" has arrived), then Esc; RUNS times
+#   key echo    a key typed into `cat` until its echo comes back, bare and through tavp
+#   first prompt  from the start to an interactive shell's first prompt, bare and through tavp
+#   pop-up      Alt+Shift+P until the Face is fully drawn, over an idle shell and over a child
+#               flooding output; RUNS times each
 #   memory      resident set size (VmRSS) of tavp beside the tmux server and client together
 #
 #   bench/resident_bench.sh [SIZE_MB [IDLE_S [RUNS]]]   (defaults 200, 30, 20; builds the
@@ -36,38 +40,59 @@ unset TMUX TAVRO_TAVP_SOCKET
 
 # ---- throughput ----
 
-# Plain text lines of 76 characters, as base64 writes them.
-file="$work/text"
-head -c $((size_mb * 1000000 * 3 / 4)) /dev/urandom | base64 >"$file"
-bytes=$(stat -c %s "$file")
-cat "$file" >/dev/null  # into the page cache
+# Three texts of about SIZE_MB: base64's lines of 76 characters, lines of 4000, and short
+# lines in SGR colours (foreground, background and truecolor changing every few words).
+short="$work/short" long="$work/long" sgr="$work/sgr"
+head -c $((size_mb * 1000000 * 3 / 4)) /dev/urandom | base64 >"$short"
+head -c $((size_mb * 1000000 * 3 / 4)) /dev/urandom | base64 -w 4000 >"$long"
+python3 - "$sgr" "$size_mb" <<'PY'
+import sys
+path, size = sys.argv[1], int(sys.argv[2]) * 1000000
+block = []
+for i in range(8000):
+    block.append(f"\x1b[3{i % 8}mline {i}\x1b[0m \x1b[1;4{(i // 8) % 8}mbold\x1b[0m "
+                 f"\x1b[38;2;{i % 256};{(i * 7) % 256};99mtruecolor words here\x1b[0m\n")
+block = "".join(block).encode()
+with open(path, "wb") as out:
+    for _ in range(size // len(block) + 1):
+        out.write(block)
+PY
+cat "$short" "$long" "$sgr" >/dev/null  # into the page cache
 
 now() { date +%s.%N; }
-seconds_of() {  # command... -> wall seconds
-  local start end
+# in_pty rows cols command: runs command on a pseudo-terminal of that size; prints the wall
+# seconds and the bytes the terminal received.
+in_pty() {
+  local start end count
   start=$(now)
-  "$@" >/dev/null
+  count=$(script -qfec "stty rows $1 cols $2; $3" /dev/null | wc -c)
   end=$(now)
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
+  awk -v a="$start" -v b="$end" -v c="$count" 'BEGIN { printf "%.3f %d", b - a, c }'
 }
-rate() { awk -v b="$bytes" -v s="$1" 'BEGIN { printf "%.1f", b / s / 1e6 }'; }
-in_pty() {  # rows cols command: runs command on a pseudo-terminal of that size, output dropped
-  script -qfec "stty rows $1 cols $2; $3" /dev/null
-}
+rate() { awk -v b="$1" -v s="$2" 'BEGIN { printf "%.1f", b / s / 1e6 }'; }
 
-echo "== throughput: cat of $bytes bytes of text, drawn into a pseudo-terminal drained to /dev/null"
-printf '%-10s %-8s %10s %8s\n' "what" "size" "seconds" "MB/s"
-for size in "25 80" "50 200"; do
-  set -- $size
-  raw_s=$(seconds_of in_pty "$1" "$2" "cat $file")
-  tavp_s=$(seconds_of in_pty "$1" "$2" "$tavp -- cat $file")
-  tmux_s=$(seconds_of in_pty "$1" "$2" "tmux -L $socket -f /dev/null new-session 'cat $file'")
-  printf '%-10s %-8s %10s %8s\n' "bare pty" "${1}x$2" "$raw_s" "$(rate "$raw_s")"
-  printf '%-10s %-8s %10s %8s\n' "tavp" "${1}x$2" "$tavp_s" "$(rate "$tavp_s")"
-  printf '%-10s %-8s %10s %8s\n' "tmux" "${1}x$2" "$tmux_s" "$(rate "$tmux_s")"
-  awk -v p="$tavp_s" -v t="$tmux_s" 'BEGIN { printf "tavp / tmux throughput: %.2f (goal >= 1)\n", t / p }'
+echo "== throughput: cat of about $size_mb MB, drawn into a pseudo-terminal that is read as fast as it comes"
+printf '%-10s %-7s %-12s %9s %8s %12s %7s\n' "text" "size" "what" "seconds" "MB/s" "delivered" "x bare"
+for text in short long sgr; do
+  file=${!text}
+  bytes=$(stat -c %s "$file")
+  for size in "25 80" "50 200"; do
+    set -- $size
+    read -r bare_s bare_n <<<"$(in_pty "$1" "$2" "cat $file")"
+    for what in bare tavp redraw tmux; do
+      case $what in
+        bare) s=$bare_s n=$bare_n ;;
+        tavp) read -r s n <<<"$(in_pty "$1" "$2" "$tavp -- cat $file")" ;;
+        redraw) read -r s n <<<"$(in_pty "$1" "$2" "$tavp --redraw -- cat $file")" ;;
+        tmux) read -r s n <<<"$(in_pty "$1" "$2" "tmux -L $socket -f /dev/null new-session 'cat $file'")" ;;
+      esac
+      printf '%-10s %-7s %-12s %9s %8s %12s %7s\n' "$text" "${1}x$2" "$what" "$s" \
+        "$(rate "$bytes" "$s")" "$n" "$(awk -v a="$bare_s" -v b="$s" 'BEGIN { printf "%.2f", a / b }')"
+    done
+  done
 done
-rm -f "$file"
+echo "(goal: tavp at least 0.6 x bare in every case, delivering every byte: the bare count plus the banner)"
+rm -f "$short" "$long" "$sgr"
 
 # ---- idle, pop-up latency, memory ----
 
@@ -139,33 +164,94 @@ tavp_rss = status(tavp_pid, "VmRSS")
 tmux_rss = status(server, "VmRSS") + status(tmux_pid, "VmRSS")
 print(f"tavp {tavp_rss}  tmux server+client {tmux_rss}  ratio {tavp_rss / tmux_rss:.2f} (goal <= 1)")
 
-print(f"\n== pop-up latency: Alt+Shift+P to the Face fully drawn, {runs} runs")
-latencies = []
-for _ in range(runs):
-    drain([tavp_fd], 0.2)
+def median(values):
+    values = sorted(values)
+    return values[len(values) // 2] if values else float("nan")
+
+def echo_ms(fd, runs):
+    """A key typed until its echo comes back, runs times: the median in ms."""
+    times = []
+    for i in range(runs):
+        drain([fd], 0.05)
+        key = b"abcdefghij"[i % 10:i % 10 + 1]
+        start = time.monotonic()
+        os.write(fd, key)
+        seen = b""
+        while key not in seen:
+            if not select.select([fd], [], [], 2.0)[0]:
+                break
+            seen += os.read(fd, 65536)
+        times.append((time.monotonic() - start) * 1000)
+    return median(times)
+
+def first_prompt_ms(argv):
     start = time.monotonic()
-    os.write(tavp_fd, b"\x1bP")
+    pid, fd = spawn(argv)
+    seen = b""
+    while b"ready> " not in seen:
+        if not select.select([fd], [], [], 5.0)[0]:
+            break
+        seen += os.read(fd, 65536)
+        if b"\x1b[6n" in seen:  # where the cursor is, as a terminal answers it
+            os.write(fd, b"\x1b[1;1R")
+            seen = seen.replace(b"\x1b[6n", b"")
+    took = (time.monotonic() - start) * 1000
+    os.kill(pid, signal.SIGHUP)
+    os.waitpid(pid, 0)
+    return took
+
+print(f"\n== key echo: a key into cat until its echo is back, median of {runs * 5}")
+bare_pid, bare_fd = spawn(["cat"])
+echo_pid, echo_fd = spawn([tavp, "--", "cat"])
+drain([bare_fd, echo_fd], 1.0)
+bare_echo, tavp_echo = echo_ms(bare_fd, runs * 5), echo_ms(echo_fd, runs * 5)
+print(f"bare {bare_echo:.3f} ms  tavp {tavp_echo:.3f} ms  ratio {tavp_echo / bare_echo:.2f} (goal <= 1.5)")
+for pid in (bare_pid, echo_pid):
+    os.kill(pid, signal.SIGHUP)
+    os.waitpid(pid, 0)
+
+print(f"\n== first prompt: from the start to an interactive shell's prompt, median of {runs}")
+os.environ["PS1"] = "ready> "
+shell = ["/bin/sh", "-i"]
+bare_first = median([first_prompt_ms(shell) for _ in range(runs)])
+tavp_first = median([first_prompt_ms([tavp, "--"] + shell) for _ in range(runs)])
+print(f"bare {bare_first:.1f} ms  tavp {tavp_first:.1f} ms  ratio {tavp_first / bare_first:.2f} "
+      f"(goal <= 2; tavp's includes its banner and the cursor query)")
+
+def popup_ms(fd, flooding):
+    """Alt+Shift+P until the frame that brings "F1 for Help" is in, then Esc."""
+    drain([fd], 0.2)
+    start = time.monotonic()
+    os.write(fd, b"\x1bP")
     seen, last = b"", None
     while b"F1 for Help" not in seen:
-        ready, _, _ = select.select([tavp_fd], [], [], 2.0)
-        if not ready:
-            break
-        seen += os.read(tavp_fd, 65536)
+        if not select.select([fd], [], [], 2.0)[0]:
+            return None
+        seen = seen[-64:] + os.read(fd, 65536)
         last = time.monotonic()
-    # The rest of the frame that brought it is there already.
-    while select.select([tavp_fd], [], [], 0)[0]:
-        os.read(tavp_fd, 65536)
-        last = time.monotonic()
-    if b"F1 for Help" in seen:
-        latencies.append((last - start) * 1000)
-    os.write(tavp_fd, b"\x1b")
-    drain([tavp_fd], 0.2)
-latencies.sort()
+    if not flooding:
+        while select.select([fd], [], [], 0)[0]:
+            os.read(fd, 65536)
+            last = time.monotonic()
+    os.write(fd, b"\x1b")
+    return (last - start) * 1000
+
+print(f"\n== pop-up latency: Alt+Shift+P to the Face fully drawn, {runs} runs")
+latencies = sorted(ms for ms in (popup_ms(tavp_fd, False) for _ in range(runs)) if ms is not None)
 if latencies:
-    print(f"median {latencies[len(latencies) // 2]:.2f} ms  max {latencies[-1]:.2f} ms  "
-          f"min {latencies[0]:.2f} ms  ({len(latencies)} of {runs} popped up; goal < 20 ms)")
+    print(f"over an idle shell: median {median(latencies):.2f} ms  max {latencies[-1]:.2f} ms  "
+          f"min {latencies[0]:.2f} ms  ({len(latencies)} of {runs} popped up)")
 else:
     print("the Face never appeared")
+flood_pid, flood_fd = spawn([tavp, "--", "/bin/sh", "-c", "while :; do seq 1 1000000; done"])
+drain([flood_fd], 1.0)
+flooded = [ms for ms in (popup_ms(flood_fd, True) for _ in range(runs)) if ms is not None]
+flooded.sort()
+if flooded:
+    print(f"while the child floods: median {median(flooded):.2f} ms  "
+          f"p99 {flooded[min(len(flooded) - 1, len(flooded) * 99 // 100)]:.2f} ms  "
+          f"max {flooded[-1]:.2f} ms ({len(flooded)} of {runs}; goal < 20 ms)")
+os.kill(flood_pid, signal.SIGHUP)
 
 for pid in (tavp_pid, tmux_pid):
     try:

@@ -14,12 +14,12 @@ namespace {
 // The order of trial: "/ALT-CTRL" before its prefix "/ALT", "/BATCH-LIMIT" before "/BATCH",
 // "/TMUX-BIND" before "/TMUX".
 constexpr resident::Option kTavpOptions[] = {
-    resident::kNopopOption,    resident::kMonoOption,     resident::kMouseOption,
-    resident::kWordSizeOption, resident::kAltCtrlOption,  resident::kAltOption,
-    resident::kRadixOption,    resident::kTapeFileOption, resident::kBatchLimitOption,
-    resident::kBatchOption,    resident::kScreenOption,   resident::kKeepOption,
-    resident::kTmuxBindOption, resident::kTmuxOption,     resident::kHelpOption,
-    resident::kVersionOption,
+    resident::kNopopOption,      resident::kMonoOption,     resident::kMouseOption,
+    resident::kRedrawOption,     resident::kWordSizeOption, resident::kAltCtrlOption,
+    resident::kAltOption,        resident::kRadixOption,    resident::kTapeFileOption,
+    resident::kBatchLimitOption, resident::kBatchOption,    resident::kScreenOption,
+    resident::kKeepOption,       resident::kTmuxBindOption, resident::kTmuxOption,
+    resident::kHelpOption,       resident::kVersionOption,
 };
 
 constexpr const char* kAbout =

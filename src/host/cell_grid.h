@@ -10,8 +10,9 @@
 //   blanks the recycled slots: the other cells never move. (The map points into the grid's
 //   own storage, so a grid is moved, never copied.)
 // - A cell holds up to kCellChars codepoints (a base character and combining marks, NUL-ended
-//   when shorter); an erased cell holds one space. A wide character occupies its cell (width 2)
-//   and the one to its right (width 0, no codepoints).
+//   when shorter); an erased cell holds none (chars[0] == 0), which a terminal keeps apart
+//   from a written space (selection, trailing blanks) and shows the same. A wide character occupies
+//   its cell (width 2) and the one to its right (width 0, no codepoints).
 // - Every change to the active screen's cells widens the damage span of the screen row it
 //   touched; damage says nothing about which slot holds the row. Cursor moves and visibility
 //   changes set cursorDamaged. Nothing clears damage but clearDamage.
@@ -40,6 +41,10 @@ inline constexpr uint8_t kAttrUnderline = 2;
 inline constexpr uint8_t kAttrItalic = 4;
 inline constexpr uint8_t kAttrBlink = 8;
 inline constexpr uint8_t kAttrReverse = 16;
+inline constexpr uint8_t kAttrStrike = 32;
+// The underline's style, set together with kAttrUnderline (single when neither).
+inline constexpr uint8_t kAttrUnderlineDouble = 64;
+inline constexpr uint8_t kAttrUnderlineCurly = 128;
 
 struct CellAttr {
   CellColor fg;
@@ -51,7 +56,7 @@ struct CellAttr {
 inline constexpr int kCellChars = 4;
 
 struct GridCell {
-  std::array<char32_t, kCellChars> chars = {U' '};
+  std::array<char32_t, kCellChars> chars = {};  // none: erased
   CellAttr attr;
   uint8_t width = 1;  // 1 normal, 2 first half of a wide character, 0 its second half
   friend bool operator==(const GridCell&, const GridCell&) = default;

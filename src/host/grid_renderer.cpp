@@ -76,9 +76,16 @@ void appendSgr(std::string& out, ColorDepth depth, const CellAttr& attr) {
   out += "\x1b[0";
   if (attr.flags & kAttrBold) out += ";1";
   if (attr.flags & kAttrItalic) out += ";3";
-  if (attr.flags & kAttrUnderline) out += ";4";
+  if (attr.flags & kAttrUnderlineCurly) {
+    out += ";4:3";
+  } else if (attr.flags & kAttrUnderlineDouble) {
+    out += ";4:2";
+  } else if (attr.flags & kAttrUnderline) {
+    out += ";4";
+  }
   if (attr.flags & kAttrBlink) out += ";5";
   if (attr.flags & kAttrReverse) out += ";7";
+  if (attr.flags & kAttrStrike) out += ";9";
   appendColor(out, depth, attr.fg, false);
   appendColor(out, depth, attr.bg, true);
   out += 'm';
@@ -126,12 +133,14 @@ ShownCell pcCell(const PcOverlay& overlay, int row, int col) {
   return shown;
 }
 
-ShownCell gridCell(const CellGrid& grid, int row, int col) {
+// A grid cell as the terminal is to show it; the terminal applies a reverse screen itself when
+// it was given the application's own bytes.
+ShownCell gridCell(const CellGrid& grid, int row, int col, bool exactCells) {
   const GridCell& cell = grid.cell(row, col);
   ShownCell shown;
   shown.chars = cell.chars;
   shown.attr = cell.attr;
-  if (grid.reverseVideo()) shown.attr.flags ^= kAttrReverse;
+  if (grid.reverseVideo() && !exactCells) shown.attr.flags ^= kAttrReverse;
   shown.width = cell.width;
   return shown;
 }
@@ -153,7 +162,7 @@ void wantedRow(GridRenderer& r, const CellGrid& grid, const PcOverlay& overlay, 
     if (covers(overlay, row, col)) {
       wanted[col] = pcCell(overlay, row, col);
     } else if (row < grid.rows() && col < grid.cols()) {
-      wanted[col] = gridCell(grid, row, col);
+      wanted[col] = gridCell(grid, row, col, r.exactCells);
     } else {
       wanted[col] = ShownCell{};
     }
@@ -188,7 +197,7 @@ void setPen(GridRenderer& r, const ShownCell& cell) {
     if (r.penKnown && r.penPcStyle < 0 && r.penAttr == cell.attr) return;
     std::string& sgr = r.sgrScratch;
     sgr.clear();
-    appendSgr(sgr, r.caps.colorDepth, cell.attr);
+    appendSgr(sgr, r.exactCells ? ColorDepth::direct : r.caps.colorDepth, cell.attr);
     put(r.out, sgr);
     r.penPcStyle = -1;
     r.penAttr = cell.attr;
@@ -203,7 +212,11 @@ void putGlyph(GridRenderer& r, const ShownCell& cell) {
     put(r.out, r.pcStyles.invisible[style] ? std::string_view(" ") : cp437Utf8(code));
     return;
   }
-  if (cell.chars[0] == 0) return put(r.out, " ");
+  if (cell.chars[0] == 0) {
+    // An erased cell: erased again (in the pen's colours) where the terminal keeps the two
+    // apart, and the cursor moved on past it.
+    return put(r.out, r.exactCells ? std::string_view("\x1b[X\x1b[C") : std::string_view(" "));
+  }
   for (const char32_t c : cell.chars) {
     if (c == 0) break;
     putUtf8(r.out, c);
@@ -321,6 +334,21 @@ int renderGrid(GridRenderer& r, const CellGrid& grid, const PcOverlay& overlay) 
   r.lastOverlay = {nullptr, overlay.top, overlay.left};
   flush(r.out);
   return r.out.error;
+}
+
+void adoptShownGrid(GridRenderer& r, const CellGrid& grid) {
+  r.redrawPending = false;
+  r.overlayShown = false;
+  r.penKnown = false;
+  r.cursorRow = r.cursorCol = -1;
+  r.cursorShown = -1;
+  for (int row = 0; row < r.rows; ++row) {
+    for (int col = 0; col < r.cols; ++col) {
+      const bool inGrid = row < grid.rows() && col < grid.cols();
+      r.shown[static_cast<size_t>(row) * r.cols + col] =
+          inGrid ? gridCell(grid, row, col, r.exactCells) : ShownCell{};
+    }
+  }
 }
 
 std::string gridAttributeSgr(ColorDepth depth, const CellAttr& attr) {

@@ -13,7 +13,8 @@
 // - Grid cells get ANSI SGR from their attributes at the terminal's colour depth (256-colour
 //   and RGB colours are brought to the nearest colour the terminal has); overlay cells get the
 //   SGR strings the machine's screen renderer uses for PC attributes, so the Face looks the
-//   same in either front end.
+//   same in either front end. With exactCells, grid cells are written as the application
+//   wrote them instead (colours as given, all attributes the grid holds).
 // - A wide character is written only where both of its cells are the grid's to show; a half
 //   that lost its other half to the edge or to the overlay is drawn as a blank.
 // - The terminal's pen and cursor are tracked, so unchanged attributes and a cursor already
@@ -39,7 +40,7 @@ struct PcOverlay {
 // One terminal cell as drawn: a grid cell (pcStyle < 0), or a PC cell whose CP437 code is
 // chars[0] and whose attribute is pcStyle (AttributeModel * 256 + attribute).
 struct ShownCell {
-  std::array<char32_t, kCellChars> chars = {U' '};
+  std::array<char32_t, kCellChars> chars = {};  // none: an erased cell
   CellAttr attr;
   int16_t pcStyle = -1;
   uint8_t width = 1;
@@ -65,6 +66,9 @@ struct GridRenderer {
   int cursorCol = -1;
   int cursorShown = -1;  // -1 unknown, 0 hidden, 1 shown
   bool bellPending = false;
+  // Grid cells are written as the application wrote them (colours as given, a reverse screen
+  // left to the terminal): the terminal has had the application's own bytes.
+  bool exactCells = false;
   OutputBuffer out;
 };
 
@@ -75,6 +79,10 @@ void requestGridRedraw(GridRenderer& renderer);
 void ringGridBell(GridRenderer& renderer);
 // Writes sequences of the caller's own (terminal modes) in order with the frames.
 void writeGridRaw(GridRenderer& renderer, std::string_view bytes);
+
+// The terminal shows the grid as it stands (it had the bytes the grid was made of); the pen,
+// the cursor and its visibility are not known.
+void adoptShownGrid(GridRenderer& renderer, const CellGrid& grid);
 
 // Draws the grid, with the overlay when it has a frame; returns 0 or the errno of a failed
 // write.

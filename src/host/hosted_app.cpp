@@ -162,8 +162,8 @@ std::string modeChanges(const InputModes& from, const InputModes& to) {
 }
 
 PtyError startHostedApp(HostedApp& app, std::vector<std::string> command,
-                        std::vector<std::string> environment) {
-  environment.push_back(std::string("TERM=") + kPaneTerminalType);
+                        std::vector<std::string> environment, const char* terminalType) {
+  if (terminalType != nullptr) environment.push_back(std::string("TERM=") + terminalType);
   const PtySize size{app.pane.grid().rows(), app.pane.grid().cols()};
   return app.process.start({std::move(command), std::move(environment), size});
 }

@@ -99,9 +99,11 @@ struct HostedApp {
   uint64_t bytesToChild = 0;
 };
 
-// Starts the child at the pane's size with TERM set for the pane and the variables given.
+// Starts the child at the pane's size with TERM set to terminalType (nullptr: TERM as it is)
+// and the variables given.
 PtyError startHostedApp(HostedApp& app, std::vector<std::string> command,
-                        std::vector<std::string> environment);
+                        std::vector<std::string> environment,
+                        const char* terminalType = kPaneTerminalType);
 
 // Reads what the child wrote, up to about maxBytes, into the pane and the mode scanner, and
 // sends the pane's replies; the bytes read, 0 when nothing was there.

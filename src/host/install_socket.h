@@ -53,11 +53,14 @@ class InstallSocket {
   uint64_t answered() const { return answered_; }
   uint64_t refused() const { return refused_; }
 
+  // Closes everything and removes the socket and the directory (also for a process that ends
+  // without unwinding to the destructor).
+  void close();
+
  private:
   void accept();
   void answer(int slot);
   void drop(int slot);
-  void close();
 
   uint16_t checkWord_ = 0;
   uint16_t replyWord_ = 0;

@@ -260,6 +260,12 @@ RawTerminalMode::~RawTerminalMode() {
   gRestore.inUse = false;
 }
 
+void RawTerminalMode::restoreNow() {
+  if (!active_) return;
+  SignalsBlocked blocked;
+  restoreTerminalNow();
+}
+
 int RawTerminalMode::resizeEventFd() const {
   return active_ ? gRestore.wakeRead : -1;
 }
@@ -280,8 +286,10 @@ void RawTerminalMode::publishRestore() {
   if (kitty_) restore += kKittyPop;
   if (mouse_) restore += kMouseOff;
   if (options_.keypadApplicationMode) restore += caps_.rmkx;
-  restore += caps_.sgr0;
-  restore += caps_.cnorm;
+  if (options_.resetPenAndCursor) {
+    restore += caps_.sgr0;
+    restore += caps_.cnorm;
+  }
   if (options_.alternateScreen) restore += caps_.rmcup;
   std::string reenter;
   if (options_.alternateScreen) reenter += caps_.smcup;

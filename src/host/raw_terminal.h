@@ -22,9 +22,10 @@ namespace host {
 struct RawTerminalOptions {
   bool alternateScreen = true;
   bool keypadApplicationMode = true;
-  bool kittyKeyboard = true;  // ask for it; used only when the terminal answers the query
-  bool mouse = false;         // SGR mouse reports of button presses and releases
-  int queryTimeoutMs = 500;   // how long to wait for the terminal's answers
+  bool kittyKeyboard = true;      // ask for it; used only when the terminal answers the query
+  bool mouse = false;             // SGR mouse reports of button presses and releases
+  bool resetPenAndCursor = true;  // the restore also resets the pen and shows the cursor
+  int queryTimeoutMs = 500;       // how long to wait for the terminal's answers
 };
 
 // The kitty keyboard flags asked for: disambiguate (1), report event types (2), report all
@@ -48,6 +49,9 @@ class RawTerminalMode {
   RawTerminalMode& operator=(const RawTerminalMode&) = delete;
 
   bool active() const { return active_; }
+  // Puts the terminal back at once, as an ending signal does, for a process that ends without
+  // unwinding to the destructor; the destructor then has nothing left to put back.
+  void restoreNow();
   bool kittyKeyboard() const { return kitty_; }
   int resizeEventFd() const;
   // True when the terminal was resized since the last call.

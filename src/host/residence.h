@@ -9,15 +9,24 @@
 //   window of the application's screen the pop-up covers.
 // - modesShown is what the user's terminal was told of the child's key modes while no pop-up
 //   is up.
+// - Passing the child's output through (no --redraw), `output` has followed every byte the
+//   terminal was given, and the first `held` bytes of passBuffer are the child's bytes not yet
+//   given to it (an unfinished sequence or UTF-8 character); popupModes are the screen modes
+//   the terminal was put in for the pop-up.
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "host/event_clock.h"
 #include "host/grid_renderer.h"
 #include "host/hosted_app.h"
 #include "host/install_socket.h"
+#include "host/output_scanner.h"
 #include "host/raw_terminal.h"
 #include "host/resident_host.h"
 #include "host/screen_renderer.h"
+#include "host/shadow_feeder.h"
 #include "host/vterm_pane.h"
 #include "platform/pc.h"
 #include "resident/resident_kernel.h"
@@ -51,6 +60,20 @@ struct Residence {
   bool ptyHungUp = false;  // seen during the pop-up; the output is read when it is over
   InputModes modesShown;
   SourceClock::time_point lastFrame{};
+
+  OutputScanner output;
+  std::vector<char> passBuffer;
+  size_t held = 0;
+  ScreenModes popupModes;
+  bool popupReverseScreen = false;  // the child's reverse screen was switched off for it
+  // The pop-up is on the terminal's alternate screen, because the window holds cells the
+  // shadow never saw written: leaving that screen gives them back as they were.
+  bool popupOnAlternate = false;
+  std::string earlyInput;  // keys typed while the terminal was asked where its cursor is
+  // The terminal did not answer in time: its answer, when it comes late, is not the child's.
+  bool cursorAnswerLate = false;
+  // Feeds the pane behind the pass-through; the pane is the main thread's only after sync().
+  std::unique_ptr<ShadowFeeder> shadow;
 };
 
 }  // namespace host

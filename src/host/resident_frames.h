@@ -7,6 +7,8 @@
 //   refresh interval; otherwise a frame is drawn when the grid changed (or a redraw, a bell or
 //   written modes wait), at most once per refresh interval.
 // - A frame clears the grid's damage.
+// - Passing the child's output through, nothing of the grid is drawn outside the pop-up: a
+//   frame then only rings the bell and writes what waits in the renderer's buffer.
 #include "host/residence.h"
 
 namespace host {

@@ -13,6 +13,7 @@
 #include "host/install_socket.h"
 #include "host/raw_terminal.h"
 #include "host/residence.h"
+#include "host/resident_passthrough.h"
 #include "host/resident_source.h"
 #include "host/terminfo.h"
 #include "host/write_all.h"
@@ -36,17 +37,41 @@ int reportCannotRun(const ResidentHostOptions& options, const PtyProcess& proces
   return error == ENOENT || error == ENOTDIR ? 127 : 126;
 }
 
-// The terminal's modes for the application as it starts.
+// The terminal's modes for the application as it starts. Passing the output through, the
+// terminal is left as it is: the application sets what it needs itself.
 void startApplicationModes(Residence& r) {
+  if (!r.options.redraw) return startPassThrough(r);
   writeGridRaw(r.renderer, r.raw.active() ? r.renderer.caps.rmkx : "");
   if (r.options.mouse) writeGridRaw(r.renderer, kMouseOff);
 }
 
-// And as residence ends.
+// And as residence ends: passing the output through, what the child wrote last reaches the
+// terminal and its modes stay as the child left them.
 void endApplicationModes(Residence& r) {
+  if (!r.options.redraw) {
+    drainOutput(r);
+    flush(r.renderer.out);
+    return;
+  }
   writeGridRaw(r.renderer, modeChanges(r.modesShown, {}));
   r.modesShown = {};
   renderGrid(r.renderer, r.app.pane.grid(), {});
+}
+
+RawTerminalOptions rawOptionsFor(const ResidentHostOptions& options) {
+  RawTerminalOptions raw;
+  raw.kittyKeyboard = false;
+  if (!options.redraw) {
+    // The terminal stays on its normal screen, in the modes the child sets.
+    raw.alternateScreen = false;
+    raw.keypadApplicationMode = false;
+    raw.resetPenAndCursor = false;
+    return raw;
+  }
+  // Keypad mode and mouse reports are asked for so that the restore string, built in advance
+  // for signals and crashes, switches them off; the application's modes are set right after.
+  raw.mouse = options.mouse;
+  return raw;
 }
 
 // Puts back what residence changed on the Pc, whatever way it ends.
@@ -90,7 +115,9 @@ int runResident(platform::Pc& pc, resident::ResidentKernel& kernel, resident::Re
   HostedApp app(size.rows, size.columns);
   const std::string socketVariable =
       installSocketVariable(options.programName) + "=" + socket.path();
-  const PtyError started = startHostedApp(app, options.command, {socketVariable});
+  // Passing its output through, the child writes for the user's own terminal.
+  const char* terminalType = options.redraw ? kPaneTerminalType : nullptr;
+  const PtyError started = startHostedApp(app, options.command, {socketVariable}, terminalType);
   if (started == PtyError::execFailed) return reportCannotRun(options, app.process);
   if (started != PtyError::none) {
     report(options, "cannot start the application on a pseudo-terminal");
@@ -98,12 +125,7 @@ int runResident(platform::Pc& pc, resident::ResidentKernel& kernel, resident::Re
   }
 
   const TerminalCaps caps = loadTerminalCaps(std::getenv("TERM"), std::getenv("COLORTERM"));
-  // Keypad mode and mouse reports are asked for so that the restore string, built in advance
-  // for signals and crashes, switches them off; the application's modes are set right after.
-  RawTerminalOptions rawOptions;
-  rawOptions.kittyKeyboard = false;
-  rawOptions.mouse = options.mouse;
-  RawTerminalMode raw(options.inputFd, options.outputFd, caps, rawOptions);
+  RawTerminalMode raw(options.inputFd, options.outputFd, caps, rawOptionsFor(options));
   GridRenderer renderer;
   initGridRenderer(renderer, options.outputFd, caps, size.rows, size.columns);
 
@@ -145,6 +167,7 @@ std::function<int()> residentInstaller(platform::Pc& pc, shell::Shell& shell,
     options.programName = programName;
     options.command = settings.command;
     options.mouse = settings.mouse;
+    options.redraw = settings.redraw;
     const int status = runResident(pc, kernel, params, options);
     shell.residentKernel = nullptr;
     return status;

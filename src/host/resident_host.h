@@ -1,15 +1,20 @@
 #pragma once
-// The resident program in the user's terminal: it hosts the application on a pseudo-terminal,
-// shows its screen as it is, and serves the stand-in PC on which the resident kernel watches
-// every key for the hotkey; the pop-up shows the calculator over the window of the
-// application's screen that holds its cursor.
+// The resident program in the user's terminal: it hosts the application on a pseudo-terminal
+// and serves the stand-in PC on which the resident kernel watches every key for the hotkey;
+// the pop-up shows the calculator over the window of the application's screen that holds its
+// cursor.
 //
 // Invariants:
-// - One thread and one place that waits: the Pc's event source, which blocks in poll(2) on the
-//   terminal's input, the application's pseudo-terminal, the resize self-pipe, the
-//   installation socket and the child's exit, with a time limit only when something is due
-//   (a frame, a timer tick the machine waits for, the end of an escape sequence). An idle
-//   resident program sleeps without waking up.
+// - Two ways to show the application. Passing its output through (the default), the terminal
+//   stays on its normal screen and gets the child's bytes unchanged, while a shadow screen
+//   (the pane's grid) follows the same bytes; nothing is cleared at the start or the end, and
+//   the terminal's modes at the end are the ones the child left. With `redraw`, the terminal
+//   is on its alternate screen and the application's screen is drawn from the grid in
+//   coalesced frames.
+// - One place that waits: the Pc's event source, which blocks in poll(2) on the terminal's
+//   input, the application's pseudo-terminal, the resize self-pipe, the installation socket,
+//   the child's exit and the ending signals, with a time limit only when something is due. An
+//   idle resident program sleeps without waking up.
 // - Timer ticks are delivered while the machine waits on time (the pop-up's pause) and while
 //   the kernel has a hotkey pending, and never otherwise.
 // - While no pop-up is up every keystroke passes the machine's keyboard path (IRQ 1, INT 09h
@@ -19,7 +24,7 @@
 // - While the pop-up is up the child's output is not read; keys go to the calculator only;
 //   the terminal is in keypad application mode (and reports mouse clicks with /MOUSE). A
 //   terminal smaller than 80 x 25 refuses the pop-up with its bell. When the pop-up ends the
-//   application's screen is drawn whole from the grid, as it was before.
+//   window is put back from the grid as it was before.
 // - The child's environment names the installation socket (TAVRO_<PROGRAM>_SOCKET).
 // - Residence ends when the child exits, or when SIGHUP, SIGTERM or SIGINT comes (a pop-up then
 //   ends as by Esc first). Whatever ends it, a setup failure too, the terminal, the Pc's event
@@ -48,6 +53,10 @@ struct ResidentHostOptions {
   int escapeTimeoutMs = 50;
   std::chrono::milliseconds refreshInterval{16};
   ClockNow now = &SourceClock::now;  // test seam
+  // False: the child's output passes to the terminal as it is, on its normal screen. True: the
+  // terminal is taken over (alternate screen) and the child's screen is redrawn from the
+  // grid in coalesced frames, for slow links.
+  bool redraw = false;
 };
 
 // Sets up residence, installs the kernel with params (its pop-up entry wrapped so that the

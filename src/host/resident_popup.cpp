@@ -4,15 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "host/resident_passthrough.h"
 #include "platform/bios_data_area.h"
 #include "platform/event_pump.h"
 #include "platform/mouse.h"
 
 namespace host {
-namespace {
-
-constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
-constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
 
 void copyWindowToVideoMemory(platform::Pc& pc, const CellGrid& grid, const MachineWindow& window) {
   using namespace platform::bda;
@@ -28,9 +25,11 @@ void copyWindowToVideoMemory(platform::Pc& pc, const CellGrid& grid, const Machi
             static_cast<uint16_t>(window.cursorRow << 8 | window.cursorCol));
 }
 
-}  // namespace
-
 bool beginPopup(Residence& r) {
+  if (!r.options.redraw) {
+    r.popup = beginPassThroughPopup(r);
+    return r.popup;
+  }
   const std::optional<MachineWindow> window = machineWindow(r.app.pane.grid());
   if (!window || r.renderer.rows < kMachineRows || r.renderer.cols < kMachineCols) {
     ringGridBell(r.renderer);
@@ -42,7 +41,7 @@ bool beginPopup(Residence& r) {
   copyWindowToVideoMemory(r.pc, r.app.pane.grid(), r.window);
   std::string modes = modeChanges(r.modesShown, {});
   modes += r.renderer.caps.smkx;
-  if (r.options.mouse) modes += kMouseOn;
+  if (r.options.mouse) modes += kPopupMouseOn;
   writeGridRaw(r.renderer, modes);
   r.popup = true;
   return true;
@@ -51,14 +50,18 @@ bool beginPopup(Residence& r) {
 void endPopup(Residence& r) {
   r.popup = false;
   r.ptyHungUp = false;
-  std::string modes(r.renderer.caps.rmkx);
-  if (r.options.mouse) modes += kMouseOff;
-  modes += modeChanges({}, r.modesShown);
-  writeGridRaw(r.renderer, modes);
+  if (r.options.redraw) {
+    std::string modes(r.renderer.caps.rmkx);
+    if (r.options.mouse) modes += kPopupMouseOff;
+    modes += modeChanges({}, r.modesShown);
+    writeGridRaw(r.renderer, modes);
+    requestGridRedraw(r.renderer);
+  } else {
+    endPassThroughPopup(r);
+  }
   popupEndedDuringRead(r.pc.machine, r.app);
   if (r.resizeAfterPopup) applySize(r, r.resizeAfterPopup->rows, r.resizeAfterPopup->columns);
   r.resizeAfterPopup.reset();
-  requestGridRedraw(r.renderer);
   r.lastFrame = {};
 }
 

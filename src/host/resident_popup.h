@@ -9,8 +9,11 @@
 //   (so import reads the application's screen), the user's terminal is in keypad
 //   application mode (with mouse reports under /MOUSE) and the child's key modes are off.
 // - endPopup puts the child's key modes back, applies a resize that came meanwhile, takes the
-//   calculator's keystrokes out of the application's read, and has the whole screen drawn
-//   again from the grid.
+//   calculator's keystrokes out of the application's read, and has the window drawn again
+//   from the grid (with --redraw the whole screen). Passing the child's output through, the
+//   pop-up's own beginning and end are resident_passthrough's.
+#include <string_view>
+
 #include "host/key_decoder.h"
 #include "host/residence.h"
 
@@ -26,5 +29,12 @@ void deliverMouseInWindow(platform::Pc& pc, const MouseReport& report, const Mac
 
 // The child's pseudo-terminal and the pane take the terminal's new size.
 void applySize(Residence& r, int rows, int cols);
+
+// The window's cells into the machine's video memory, the cursor where the window has it.
+void copyWindowToVideoMemory(platform::Pc& pc, const CellGrid& grid, const MachineWindow& window);
+
+// Mouse reports for the pop-up under /MOUSE.
+inline constexpr std::string_view kPopupMouseOn = "\x1b[?1000h\x1b[?1006h";
+inline constexpr std::string_view kPopupMouseOff = "\x1b[?1006l\x1b[?1000l";
 
 }  // namespace host

@@ -5,9 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <string>
 
+#include "host/cursor_query.h"
+#include "host/resident_ending.h"
 #include "host/resident_frames.h"
+#include "host/resident_passthrough.h"
 #include "host/resident_popup.h"
 #include "platform/bios_data_area.h"
 #include "platform/pc_devices.h"
@@ -51,6 +55,7 @@ ResidentSource::ResidentSource(Residence& residence)
     : r_(residence), core_(coreOptions(residence.options)) {
   processFd_ = openProcessDescriptor(r_.app.process.pid());
   core_.addInput(r_.raw.pendingInput());
+  core_.addInput(r_.earlyInput);
 }
 
 ResidentSource::~ResidentSource() {
@@ -71,6 +76,7 @@ bool ResidentSource::waitForEvents(platform::Pc& pc, platform::WaitFor what) {
 }
 
 bool ResidentSource::beginPopup() {
+  if (r_.app.endStatus) return false;  // residence is ending: no pop-up begins
   if (!host::beginPopup(r_)) return false;
   core_.stopFollowingTime();
   return true;
@@ -100,7 +106,6 @@ bool ResidentSource::waitForInput(platform::Pc& pc) {
     }
     if (deliverInput(pc)) return true;
     if (applicationGone()) return false;
-    if (r_.popup && ((core_.inputEnded() && !core_.hasInput()) || r_.app.endStatus)) return false;
     drawFrame(r_, true);
     waitAndRead(timeoutMs());
   }
@@ -157,6 +162,10 @@ bool ResidentSource::deliverDecoded(platform::Pc& pc, const DecodedInput& decode
     }
     return true;
   }
+  if (r_.cursorAnswerLate && isCursorReport(bytes)) {
+    r_.cursorAnswerLate = false;  // the start-up's question, answered late
+    return false;
+  }
   if (!complete || decoded.isMouse) {
     r_.app.typed.typed(bytes, 0);
     std::string ready;
@@ -195,7 +204,7 @@ void ResidentSource::waitAndRead(int timeoutMs) {
   add(resize, r_.raw.resizeEventFd(), POLLIN);
   add(socket, r_.socket.eventFd(), POLLIN);
   add(process, r_.app.endStatus ? -1 : processFd_, POLLIN);
-  add(ending, r_.app.endStatus ? -1 : endingSignals_.fd(), POLLIN);
+  add(ending, endingSignals_.fd(), POLLIN);
   short ptyEvents = 0;
   if (!r_.popup && !r_.app.outputEnded) ptyEvents |= POLLIN;
   if (r_.app.process.pendingInput() > 0 && !r_.ptyHungUp) ptyEvents |= POLLOUT;
@@ -203,7 +212,10 @@ void ResidentSource::waitAndRead(int timeoutMs) {
 
   if (::poll(fds, count, timeoutMs) < 0) return;  // a signal: look again
   const auto ready = [&](Slot slot) { return index[slot] >= 0 && fds[index[slot]].revents != 0; };
-  if (ready(input)) core_.readInput();
+  if (ready(input)) {
+    core_.readInput();
+    if (core_.inputEnded()) endOnSignal(SIGHUP);  // the terminal went away without a hang-up
+  }
   if (ready(resize)) onResize();
   if (ready(socket)) r_.socket.serve();
   if (ready(pty)) {
@@ -218,11 +230,23 @@ void ResidentSource::waitAndRead(int timeoutMs) {
   if (ready(process) || (processFd_ < 0 && r_.app.outputEnded)) noticeExit();
   if (ready(ending)) {
     const int signal = endingSignals_.take();
-    if (signal > 0 && !r_.app.endStatus) r_.app.endStatus = 128 + signal;
+    if (signal > 0) endOnSignal(signal);
   }
 }
 
+// Outside a pop-up residence ends at the application's next read, the way it ends with the
+// application; during one the calculator cannot be unwound, so the process ends from here.
+void ResidentSource::endOnSignal(int signal) {
+  if (r_.popup) endResidenceNow(r_, signal);
+  if (!r_.app.endStatus) r_.app.endStatus = 128 + signal;
+}
+
 void ResidentSource::readOutput() {
+  if (!r_.options.redraw) {
+    passOutputThrough(r_, kPumpBytes);
+    if (r_.app.outputEnded && processFd_ < 0) noticeExit();
+    return;
+  }
   pumpHostedOutput(r_.app, kPumpBytes);
   if (r_.app.pane.takeBells() > 0) ringGridBell(r_.renderer);
   if (r_.app.modes.modes != r_.modesShown) {
@@ -241,6 +265,13 @@ void ResidentSource::onResize() {
   TerminalSize size;
   if (!terminalSize(r_.options.outputFd, size)) return;
   resizeGridRenderer(r_.renderer, size.rows, size.columns);
+  if (!r_.options.redraw) {
+    syncShadow(r_);
+    // The terminal keeps its own reflowed screen; a resize resets its scroll region.
+    r_.output.modes.scrollTop = r_.output.modes.scrollBottom = 0;
+    r_.renderer.redrawPending = false;
+    if (r_.popup) adoptShownGrid(r_.renderer, r_.app.pane.grid());
+  }
   if (r_.popup) {
     r_.resizeAfterPopup = size;
     return;

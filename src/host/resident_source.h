@@ -14,8 +14,11 @@
 //   and the hotkey's bytes are dropped. During the pop-up keys go to the calculator only.
 // - The child's output is read only while no pop-up is up, at most kPumpBytes before the
 //   terminal's input is looked at again.
-// - Waits end with "nothing will come" once the application is gone (no pop-up up), or during
-//   the pop-up once the terminal's input has ended or the application ended.
+// - Waits end with "nothing will come" once the application is gone (no pop-up up). During the
+//   pop-up the calculator stays up when the application ends, until the user leaves it; an
+//   ending signal, or the end of the terminal's input (taken as SIGHUP), ends the process from
+//   the wait it comes in (endResidenceNow). Outside the pop-up these end residence at the
+//   application's next read, and no pop-up begins once residence is ending.
 #include <string_view>
 
 #include "host/event_core.h"
@@ -51,6 +54,7 @@ class ResidentSource final : public platform::EventSource {
   void waitAndRead(int timeoutMs);
   void readOutput();
   void noticeExit();
+  void endOnSignal(int signal);
   void onResize();
 
   Residence& r_;

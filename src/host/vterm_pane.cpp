@@ -56,11 +56,16 @@ struct VtermPane::Callbacks {
   static int putglyph(VTermGlyphInfo* info, VTermPos pos, void* user) {
     VtermPane& pane = paneOf(user);
     pane.grid_.putGlyph(pos.row, pos.col, info->chars, info->width, pane.pen_);
+    // A character that ends on the last column leaves the cursor on it, and the next character
+    // wraps first; libvterm reports the cursor's move after the run's last character.
+    pane.pendingWrap_ = pos.col + info->width >= pane.grid_.cols();
+    pane.lastGlyph_ = {pos.row, pos.col};
     return 1;
   }
 
   static int movecursor(VTermPos pos, VTermPos, int visible, void* user) {
     VtermPane& pane = paneOf(user);
+    if (pos.row != pane.lastGlyph_.row || pos.col != pane.lastGlyph_.col) pane.pendingWrap_ = false;
     pane.grid_.setCursor(pos.row, pos.col);
     pane.grid_.setCursorVisible(visible != 0);
     return 1;
@@ -68,6 +73,11 @@ struct VtermPane::Callbacks {
 
   static int scrollrect(VTermRect rect, int downward, int rightward, void* user) {
     VtermPane& pane = paneOf(user);
+    pane.pendingWrap_ = false;  // a line feed on the last row scrolls without moving the cursor
+    if (rect.start_row == 0 && rect.start_col == 0 && rect.end_col == pane.grid_.cols() &&
+        downward > 0 && !pane.grid_.alternateScreen()) {
+      pane.unknownRows_ = std::max(0, pane.unknownRows_ - downward);
+    }
     pane.grid_.scroll(toCellRect(rect), downward, rightward, pane.blank());
     return 1;
   }
@@ -79,6 +89,10 @@ struct VtermPane::Callbacks {
 
   static int erase(VTermRect rect, int, void* user) {
     VtermPane& pane = paneOf(user);
+    if (rect.start_row == 0 && rect.start_col == 0 && rect.end_col == pane.grid_.cols() &&
+        rect.end_row >= pane.unknownRows_ && !pane.grid_.alternateScreen()) {
+      pane.unknownRows_ = 0;
+    }
     pane.grid_.erase(toCellRect(rect), pane.blank());
     return 1;
   }
@@ -95,7 +109,9 @@ struct VtermPane::Callbacks {
         setFlag(pen, kAttrBold, val->boolean != 0);
         break;
       case VTERM_ATTR_UNDERLINE:
-        setFlag(pen, kAttrUnderline, val->number != 0);
+        setFlag(pen, kAttrUnderline, val->number != VTERM_UNDERLINE_OFF);
+        setFlag(pen, kAttrUnderlineDouble, val->number == VTERM_UNDERLINE_DOUBLE);
+        setFlag(pen, kAttrUnderlineCurly, val->number == VTERM_UNDERLINE_CURLY);
         break;
       case VTERM_ATTR_ITALIC:
         setFlag(pen, kAttrItalic, val->boolean != 0);
@@ -113,6 +129,8 @@ struct VtermPane::Callbacks {
         pen.bg = toCellColor(val->color);
         break;
       case VTERM_ATTR_STRIKE:
+        setFlag(pen, kAttrStrike, val->boolean != 0);
+        break;
       case VTERM_ATTR_FONT:
       case VTERM_N_ATTRS:
         break;
@@ -211,6 +229,7 @@ std::string VtermPane::rowText(int row) const {
   std::string text;
   const GridCell* cells = grid_.rowCells(row);
   for (int col = 0; col < grid_.cols(); ++col) {
+    if (cells[col].width == 1 && cells[col].chars[0] == 0) text += ' ';  // erased
     for (char32_t c : cells[col].chars) {
       if (c == 0) break;
       appendUtf8(text, c);
@@ -341,8 +360,9 @@ void copyMachineWindow(const CellGrid& grid, const MachineWindow& window,
     for (int col = 0; col < kMachineCols; ++col) {
       const GridCell& cell = cells[col];
       const size_t at = 2 * static_cast<size_t>(row * kMachineCols + col);
-      page[at] =
-          cell.width == 0 ? uint8_t{' '} : unicodeToCp437(cell.chars[0]).value_or(kUnknownCp437);
+      page[at] = cell.width == 0 || cell.chars[0] == 0
+                     ? uint8_t{' '}
+                     : unicodeToCp437(cell.chars[0]).value_or(kUnknownCp437);
       page[at + 1] = pcAttribute(cell.attr, grid.reverseVideo(), adapter);
     }
   }

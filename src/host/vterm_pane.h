@@ -53,6 +53,16 @@ class VtermPane {
   void clearReplies() { replies_.clear(); }
   // Bells rung since the last call.
   int takeBells() { return std::exchange(bells_, 0); }
+  // The attributes the next character is written with.
+  const CellAttr& pen() const { return pen_; }
+  // Rows at the top of the normal screen whose cells the pane never saw written (the screen
+  // held them before the pane began to follow it); scrolling and erasing them away makes them
+  // known.
+  int unknownRows() const { return unknownRows_; }
+  void setUnknownRows(int rows) { unknownRows_ = rows; }
+  // The last character written ended on the last column and the cursor did not move since:
+  // with autowrap on, the next character goes to the next line.
+  bool pendingWrap() const { return pendingWrap_; }
 
   struct Callbacks;  // libvterm's state callbacks, in the .cpp
 
@@ -65,6 +75,12 @@ class VtermPane {
   CellAttr pen_;
   std::string replies_;
   int bells_ = 0;
+  bool pendingWrap_ = false;
+  int unknownRows_ = 0;
+  struct {
+    int row = -1;
+    int col = -1;
+  } lastGlyph_;
 };
 
 struct PumpResult {

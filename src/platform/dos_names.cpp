@@ -1,5 +1,8 @@
 #include "platform/dos_names.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 
@@ -65,9 +68,12 @@ int highCode(char32_t cp) {
   return -1;
 }
 
+// $HOME, else the user's entry in the password database; "" when neither tells.
 std::string homeDirectory() {
   const char* home = std::getenv("HOME");
-  return home != nullptr ? home : "";
+  if (home != nullptr && home[0] != '\0') return home;
+  const passwd* user = ::getpwuid(::getuid());
+  return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
 }
 
 }  // namespace
@@ -106,7 +112,8 @@ bool utf8ToDosName(std::string_view utf8, std::string& out) {
 std::string hostPath(const Dos& dos, std::string_view dosName) {
   const std::string name = dosNameToUtf8(dosName);
   if (name.empty() || name.front() == '/') return name;
-  if (name.starts_with("~/")) return homeDirectory() + name.substr(1);
+  const std::string home = name.starts_with("~/") ? homeDirectory() : "";
+  if (!home.empty()) return home + name.substr(1);
   const std::string current = dos.config.currentDirectory ? dos.config.currentDirectory() : "";
   if (current.empty()) return name;
   return current.back() == '/' ? current + name : current + "/" + name;

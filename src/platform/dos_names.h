@@ -6,7 +6,8 @@
 // - A DOS name is CP437 bytes, at most kDosNameLength of them; the host path is UTF-8. Bytes
 //   below 80h are the same in both; each byte from 80h on is the UTF-8 of its CP437 character
 //   (82h is "é"), so a name typed on the PC keyboard reaches the file system as it was typed.
-// - A name starting "~/" is taken in the home directory ($HOME); any other relative name in
+// - A name starting "~/" is taken in the home directory ($HOME, else the password database's;
+//   with neither it stays a relative name like any other); any other relative name in
 //   the current directory the configuration names (Dos::config.currentDirectory), or in the
 //   host process's own when it names none. Absolute names are taken as they are.
 // - utf8ToDosName inverts dosNameToUtf8 for every name it produced; a text that is not UTF-8

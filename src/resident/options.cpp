@@ -199,6 +199,9 @@ void applyMono(Settings& s, std::string_view) {
 void applyMouse(Settings& s, std::string_view) {
   s.mouse = true;
 }
+void applyRedraw(Settings& s, std::string_view) {
+  s.redraw = true;
+}
 void applyAltCtrl(Settings& s, std::string_view) {
   s.hotkeyMask = kHotkeyAltCtrl;
 }

@@ -41,6 +41,7 @@ struct Settings {
   bool popupMode = true;  // stay resident (false: one pop-up, then exit)
   bool mono = false;
   bool mouse = false;
+  bool redraw = false;         // residence on the alternate screen, redrawn in coalesced frames
   bool scientificSci = false;  // scientific calculator starts in SCI display
   uint8_t hotkeyMask = kHotkeyAltLeftShift;
   std::string tapeFileName;  // empty: the program's default
@@ -87,6 +88,7 @@ using OptionTable = std::span<const Option>;
 void applyNopop(Settings& s, std::string_view);
 void applyMono(Settings& s, std::string_view);
 void applyMouse(Settings& s, std::string_view);
+void applyRedraw(Settings& s, std::string_view);
 void applyAltCtrl(Settings& s, std::string_view);
 void applyAlt(Settings& s, std::string_view);
 void applyTapeFile(Settings& s, std::string_view value);
@@ -112,6 +114,10 @@ inline constexpr Option kMonoOption{"/MONO", OptionValue::none, "", "the Face in
                                     applyMono};
 inline constexpr Option kMouseOption{"/MOUSE", OptionValue::none, "",
                                      "the key boxes take mouse clicks", applyMouse};
+inline constexpr Option kRedrawOption{
+    "/REDRAW", OptionValue::none, "",
+    "resident on the alternate screen, the application redrawn\nin frames (for slow links)",
+    applyRedraw};
 inline constexpr Option kAltCtrlOption{"/ALT-CTRL", OptionValue::none, "",
                                        "hotkey Alt+Ctrl+{letter}", applyAltCtrl};
 inline constexpr Option kAltOption{"/ALT", OptionValue::none, "",

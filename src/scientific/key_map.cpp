@@ -1,5 +1,8 @@
 #include "scientific/key_map.h"
 
+#include <algorithm>
+#include <array>
+
 #include "scientific/arithmetic_keys.h"
 #include "scientific/function_keys.h"
 #include "scientific/key_table.h"
@@ -139,12 +142,29 @@ constexpr KeyAction kActions[] = {
     {kShortPause, sync, shortPauseKey, 0, keep, loop},
 };
 
+// The actions ordered by key, for the lookup every keystroke makes.
+constexpr auto kActionsByKey = [] {
+  std::array<KeyAction, std::size(kActions)> sorted{};
+  std::copy(std::begin(kActions), std::end(kActions), sorted.begin());
+  std::sort(sorted.begin(), sorted.end(),
+            [](const KeyAction& a, const KeyAction& b) { return a.key < b.key; });
+  return sorted;
+}();
+
+static_assert(std::adjacent_find(kActionsByKey.begin(), kActionsByKey.end(),
+                                 [](const KeyAction& a, const KeyAction& b) {
+                                   return a.key == b.key;
+                                 }) == kActionsByKey.end(),
+              "each key has one action");
+
 }  // namespace
 
 const KeyAction* findKeyAction(shell::KeyWord key) {
-  for (const KeyAction& action : kActions)
-    if (action.key == key) return &action;
-  return nullptr;
+  const auto found =
+      std::lower_bound(kActionsByKey.begin(), kActionsByKey.end(), key,
+                       [](const KeyAction& action, shell::KeyWord k) { return action.key < k; });
+  if (found == kActionsByKey.end() || found->key != key) return nullptr;
+  return &*found;
 }
 
 }  // namespace scientific

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -338,6 +339,13 @@ TEST(TavpBatch, AScriptBeyondItsLimitIsRefused) {
   EXPECT_EQ(zeros.status, 2);
   EXPECT_EQ(zeros.err, "tavp: script too large (limit 16 MiB)\n");
   EXPECT_EQ(zeros.out, "");
+
+  const fs::path err = dir.file("err");
+  const int piped =
+      std::system(("yes | " + kTavp + " --batch >/dev/null 2>" + err.string()).c_str());
+  EXPECT_TRUE(WIFEXITED(piped) && WEXITSTATUS(piped) == 2) << piped;
+  EXPECT_EQ(fileBytes(err), "tavp: script too large (limit 16 MiB)\n");
+  fs::remove(err);
 
   const struct {
     const char* option;

@@ -17,6 +17,7 @@
 
 #include "apps/programs.h"
 #include "host/forked_terminal.h"
+#include "shell/pause.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -378,10 +379,17 @@ TEST(Tavp, ACommandThatCannotStartIsReportedWithTheShellsStatus) {
 // it, Ctrl-C does not end tavp, and the keys reach the calculator once the Face is up.
 TEST(Tavp, KeysTypedDuringTheStartUpPauseReachTheCalculator) {
   WorkDirectory dir;
-  ForkedTerminal t(25, 80, tavp(dir.path, {"/NOPOP", "/RADIX=D"}));
+  ForkedTerminal t(25, 80, [&dir] {
+    if (::chdir(dir.path.c_str()) != 0) return 126;
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    host::Program program = apps::tavpProgram();
+    program.startupPause = shell::pause;
+    return host::programMain(program, std::vector<std::string>{"/NOPOP", "/RADIX=D"});
+  });
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.waitUntil([&] {
-    return t.screenContains(kBannerTitle) && (t.settings().c_lflag & (ECHO | ISIG)) == 0;
+    return t.screenContains(kBannerTitle) && !t.screenContains("Dec") &&
+           (t.settings().c_lflag & (ECHO | ISIG)) == 0;
   })) << t.received;
   t.type("\x03");
   t.type("7");

@@ -65,8 +65,9 @@ TEST(StateSection, MissingOrOutOfRangeItemsLeaveTheStateAlone) {
     return t.substr(0, end) + "end " + sum + "\n";
   };
   {  // the rewriting itself keeps a valid text valid
+    const std::string text = replaced("tavf.decimals", "4");
     shell::StateReader r;
-    ASSERT_EQ(shell::openState(r, replaced("tavf.decimals", "4"), "tavf"), shell::StateError::none);
+    ASSERT_EQ(shell::openState(r, text, "tavf"), shell::StateError::none);
     FinancialState s;
     EXPECT_TRUE(readStateSection(s, r));
     EXPECT_EQ(s.displayDigits, 4);

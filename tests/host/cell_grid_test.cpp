@@ -9,11 +9,14 @@
 namespace host {
 namespace {
 
+// An erased cell holds no character, unlike a written space.
+constexpr char32_t kErased = 0;
+
 // The naive screen every terminal describes: a plain rows x cols array where scrolling copies
 // each cell from its neighbour. The grid must always show the same.
 struct ReferenceScreen {
   struct Mark {
-    char32_t ch = U' ';
+    char32_t ch = kErased;
     uint8_t bg = 0;
     friend bool operator==(const Mark&, const Mark&) = default;
   };
@@ -26,7 +29,7 @@ struct ReferenceScreen {
 
   void erase(CellRect rect, uint8_t bg) {
     for (int row = rect.top; row < rect.bottom; ++row) {
-      for (int col = rect.left; col < rect.right; ++col) marks[row][col] = {U' ', bg};
+      for (int col = rect.left; col < rect.right; ++col) marks[row][col] = {kErased, bg};
     }
   }
 
@@ -36,7 +39,8 @@ struct ReferenceScreen {
       for (int col = rect.left; col < rect.right; ++col) {
         const int fromRow = row + downward;
         const int fromCol = col + rightward;
-        marks[row][col] = inside(rect, fromRow, fromCol) ? old[fromRow][fromCol] : Mark{U' ', bg};
+        marks[row][col] =
+            inside(rect, fromRow, fromCol) ? old[fromRow][fromCol] : Mark{kErased, bg};
       }
     }
   }
@@ -146,7 +150,7 @@ TEST(CellGrid, ScrollingWholeRowsBlanksWhatComesIn) {
   CellGrid grid(5, 4);
   for (int row = 0; row < 5; ++row) putNarrow(grid, row, 0, U'0' + row);
   grid.scroll({0, 0, 5, 4}, 2, 0, background(9));
-  const char32_t expected[5] = {U'2', U'3', U'4', U' ', U' '};
+  const char32_t expected[5] = {U'2', U'3', U'4', kErased, kErased};
   for (int row = 0; row < 5; ++row) EXPECT_EQ(grid.cell(row, 0).chars[0], expected[row]) << row;
   for (int col = 0; col < 4; ++col) {
     EXPECT_EQ(grid.cell(3, col).attr, background(9));
@@ -159,7 +163,7 @@ TEST(CellGrid, TheAlternateScreenHasItsOwnCells) {
   CellGrid grid(3, 3);
   putNarrow(grid, 1, 1, U'n');
   grid.useAlternateScreen(true);
-  EXPECT_EQ(grid.cell(1, 1).chars[0], U' ');
+  EXPECT_EQ(grid.cell(1, 1).chars[0], kErased);
   putNarrow(grid, 1, 1, U'a');
   grid.scroll({0, 0, 3, 3}, 1, 0, {});
   grid.useAlternateScreen(false);
@@ -171,7 +175,7 @@ TEST(CellGrid, ErasingHalfAWideCharacterBlanksTheOtherHalf) {
   putWide(grid, 0, 2);
   ASSERT_EQ(grid.cell(0, 3).width, 0);
   grid.erase({0, 3, 1, 6}, {});
-  EXPECT_EQ(grid.cell(0, 2).chars[0], U' ');
+  EXPECT_EQ(grid.cell(0, 2).chars[0], kErased);
   EXPECT_EQ(grid.cell(0, 2).width, 1);
 
   putWide(grid, 0, 0);

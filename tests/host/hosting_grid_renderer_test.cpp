@@ -23,6 +23,13 @@ constexpr const char* kApplicationOutput =
     "\x1b[4;7munderlined reverse\x1b[0m\r\n"
     "total -1234.5";
 
+// What a cell shows: an erased cell looks like a written space (the renderer writes spaces
+// for it on a terminal it redraws whole).
+std::array<char32_t, kCellChars> shownChars(const GridCell& cell) {
+  if (cell.width == 1 && cell.chars[0] == 0) return {U' '};
+  return cell.chars;
+}
+
 class GridOnTerminal : public ::testing::Test {
  protected:
   void start(int rows, int cols, const char* colorterm = "truecolor") {
@@ -55,11 +62,11 @@ class GridOnTerminal : public ::testing::Test {
     const CellGrid& grid = application.grid();
     const GridCell& seen = terminal->grid().cell(row, col);
     if (row >= grid.rows() || col >= grid.cols()) {
-      EXPECT_EQ(seen.chars[0], U' ') << where;
+      EXPECT_EQ(shownChars(seen)[0], U' ') << where;
       return;
     }
     const GridCell& cell = grid.cell(row, col);
-    EXPECT_EQ(seen.chars, cell.chars) << where;
+    EXPECT_EQ(shownChars(seen), shownChars(cell)) << where;
     EXPECT_EQ(seen.attr, cell.attr) << where;
     EXPECT_EQ(seen.width, cell.width) << where;
   }

@@ -121,7 +121,7 @@ Cells cellsOf(const VtermPane& pane) {
 
 TEST_F(Resident, TheFaceFillsTheWindowThatHoldsTheCursorAndEscGivesTheScreenBackExactly) {
   start({"--", "/bin/sh", "-c",
-         "printf '\\033[31mred\\033[0m \\033[1;44mblue\\033[0m\\n'; i=0; "
+         "printf '\\033[H\\033[2J\\033[31mred\\033[0m \\033[1;44mblue\\033[0m\\n'; i=0; "
          "while [ $i -lt 27 ]; do echo \"line $i\"; i=$((i+1)); done; "
          "printf '\\033[30;85Hhere'; read x"});
   ASSERT_TRUE(see("here"));
@@ -229,7 +229,9 @@ TEST_F(Resident, AnEndingSignalEndsResidenceInOrder) {
   for (const SignalCase& c : cases) {
     start({"--", "/bin/sh", "-c", "echo \"dir:$(dirname \"$TAVRO_TAVP_SOCKET\")\"; read x"});
     ASSERT_TRUE(see("dir:")) << c.id;
-    const std::string row = session->pane.rowText(0);
+    std::string row;
+    for (const std::string& text : screenRows(session->pane))
+      if (text.find("dir:") != std::string::npos) row = text;
     const std::string directory = row.substr(row.find("dir:") + 4);
     struct stat st {};
     ASSERT_EQ(::stat(directory.c_str(), &st), 0) << c.id;
@@ -261,7 +263,8 @@ TEST_F(Resident, TheApplicationsExitStatusIsTavpsOwn) {
 }
 
 // The user's terminal is told the key modes the application asks for while no pop-up is up,
-// the pop-up's own (keypad application mode) while it is, and nothing is left on at the end.
+// the pop-up's own (keypad application mode) while it is, and at the end it is left in the
+// modes the application left it in.
 TEST(ResidentTerminal, FollowsTheApplicationsKeyModesOutsideThePopup) {
   testing::ForkedTerminal t(
       30, 100,
@@ -288,10 +291,13 @@ TEST(ResidentTerminal, FollowsTheApplicationsKeyModesOutsideThePopup) {
 
   t.type("\r");
   ASSERT_TRUE(t.waitForText("modes off"));
-  const size_t off = t.received.size();
   t.type("\r");
   EXPECT_EQ(t.finish(), 0);
-  EXPECT_NE(t.received.find("\x1b[?2004l", off), std::string::npos) << "nothing is left on";
+  EXPECT_NE(t.received.find("\x1b[?1l", t.received.find("modes off")), std::string::npos);
+  EXPECT_GT(t.received.rfind("\x1b[?2004h"), t.received.rfind("\x1b[?2004l"))
+      << "bracketed paste stays as the application left it";
+  EXPECT_GT(t.received.rfind("\x1b>"), t.received.rfind("\x1b="))
+      << "the pop-up's keypad mode is not left on";
 }
 
 TEST(ResidentTerminal, WithMouseAClickInTheWindowPressesTheKeyBoxUnderIt) {
@@ -301,7 +307,7 @@ TEST(ResidentTerminal, WithMouseAClickInTheWindowPressesTheKeyBoxUnderIt) {
           {kTavp, "/MOUSE", "--", "/bin/sh", "-c", "printf '\\033[30;100H'; read x"}));
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.waitUntil([&] { return t.pane.grid().cursor().col == 99; }));
-  EXPECT_LT(t.received.rfind("\x1b[?1000h"), t.received.rfind("\x1b[?1000l"))
+  EXPECT_EQ(t.received.find("\x1b[?1000h"), std::string::npos)
       << "no mouse reports for the application";
   t.type(kAltShiftP);
   ASSERT_TRUE(t.waitForText("F1 for Help"));
@@ -318,6 +324,27 @@ TEST(ResidentTerminal, WithMouseAClickInTheWindowPressesTheKeyBoxUnderIt) {
   ASSERT_TRUE(t.waitUntil([&] { return t.received.find("\x1b[?1000l", up) != std::string::npos; }));
   t.type("\r");
   EXPECT_EQ(t.finish(), 0);
+}
+
+// --redraw keeps the terminal as residence had it before the pass-through: the alternate
+// screen, the application drawn from the grid, the terminal given back at the end.
+TEST(ResidentTerminal, WithRedrawTheApplicationIsDrawnOnTheAlternateScreen) {
+  testing::ForkedTerminal t(30, 100,
+                            testing::ForkedTerminal::program(
+                                {kTavp, "--redraw", "--", "/bin/sh", "-c", "echo hi; read x"}));
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.waitForText("hi"));
+  const size_t alternate = t.received.find("\x1b[?1049h");
+  ASSERT_NE(alternate, std::string::npos);
+  EXPECT_LT(alternate, t.received.rfind("hi")) << "the application is drawn after it";
+  t.type(kAltShiftP);
+  ASSERT_TRUE(t.waitForText("F1 for Help"));
+  t.type(kEsc);
+  ASSERT_TRUE(t.waitUntil([&] { return !t.screenContains("F1 for Help"); }));
+  EXPECT_TRUE(t.screenContains("hi"));
+  t.type("\r");
+  EXPECT_EQ(t.finish(), 0);
+  EXPECT_GT(t.received.rfind("\x1b[?1049l"), t.received.rfind("hi")) << "the screen given back";
 }
 
 struct FailureCase {

@@ -24,7 +24,7 @@ TEST(PtyProcess, OutputLandsInTheCellsItWasWrittenTo) {
   const CellGrid& grid = session.pane.grid();
   EXPECT_EQ(grid.cell(0, 6).chars[0], U'-');
   EXPECT_EQ(grid.cell(0, 12).chars[0], U'5');
-  EXPECT_EQ(grid.cell(0, 13).chars[0], U' ');
+  EXPECT_EQ(grid.cell(0, 13).chars[0], 0u) << "never written: erased";
   EXPECT_EQ(grid.cursor().row, 1);
   EXPECT_EQ(grid.cursor().col, 0);
 }

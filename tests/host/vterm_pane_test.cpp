@@ -199,7 +199,7 @@ TEST(VtermPane, ErasingUsesThePensBackground) {
   pane.feed("abc\x1b[1;44m\x1b[2K\x1b[0m");
   for (int col = 0; col < 8; ++col) {
     EXPECT_EQ(pane.grid().cell(0, col).attr, (CellAttr{{}, indexed(4), 0})) << col;
-    EXPECT_EQ(pane.grid().cell(0, col).chars[0], U' ') << col;
+    EXPECT_EQ(pane.grid().cell(0, col).chars[0], 0u) << col << ": erased";
   }
   EXPECT_EQ(pane.grid().cell(1, 0).attr, CellAttr{});
 }
@@ -239,7 +239,7 @@ TEST(VtermPane, WideAndCombiningCharacters) {
   EXPECT_EQ(grid.cursor().col, 4);
 
   pane.feed("\x1b[1;2Hy");  // over the wide character's right half
-  EXPECT_EQ(grid.cell(0, 0).chars[0], U' ');
+  EXPECT_EQ(grid.cell(0, 0).chars[0], 0u) << "the orphaned half is erased";
   EXPECT_EQ(grid.cell(0, 0).width, 1);
   EXPECT_EQ(grid.cell(0, 1).chars[0], U'y');
   expectConsistent(pane, "wide");

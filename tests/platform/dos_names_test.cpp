@@ -2,6 +2,9 @@
 // directory of the application the calculator popped up over.
 #include "platform/dos_names.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -73,6 +76,10 @@ TEST(DosNames, RelativeNamesAreTakenInTheConfiguredDirectory) {
   DosFixture unknown;  // the directory cannot be told: the process's own
   unknown.dos.config.currentDirectory = [] { return std::string(); };
   EXPECT_EQ(hostPath(unknown.dos, "T.TAP"), "T.TAP");
+  ::setenv("HOME", "", 1);  // no $HOME: the password database's home, never "/"
+  const passwd* user = ::getpwuid(::getuid());
+  ASSERT_NE(user, nullptr);
+  EXPECT_EQ(hostPath(unknown.dos, "~/H.TAP"), std::string(user->pw_dir) + "/H.TAP");
   if (savedHome != nullptr) {
     ::setenv("HOME", previousHome.c_str(), 1);
   } else {

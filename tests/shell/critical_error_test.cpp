@@ -2,6 +2,8 @@
 // routines, read straight from video memory while it waits for the answer.
 #include "shell/critical_error.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "dos_io_fixture.h"
@@ -178,9 +180,13 @@ TEST(CriticalErrorBox, PrinterFailuresNameThePrinter) {
     std::optional<std::string> printer;
     const char* message;
   };
+  ScratchDir dir;
+  const std::string fifo = dir.file("lpt");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const Case cases[] = {
       {"prn-1 no printer", std::nullopt, "Printer offline        "},
       {"prn-2 full printer", "/dev/full", "Printer out of paper   "},
+      {"prn-3 a FIFO nobody reads", fifo, "Printer offline        "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);

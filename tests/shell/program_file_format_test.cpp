@@ -4,17 +4,13 @@
 
 #include <string>
 
-#include "platform/machine.h"
-#include "shell/program_file.h"
-#include "shell/shell.h"
+#include "shell/program_file_format.h"
 #include "shell/tape_fixture.h"
 
 namespace shell {
 namespace {
 
 using testing::TestCalculator;
-
-constexpr const Profile& kProfile = testing::kProgrammerProfile;
 
 struct StepLineCase {
   const char* id;
@@ -34,13 +30,11 @@ TEST(ProgramFileFormat, StepLinesNameEveryWordThatHasANamedRecord) {
       {"line-7 CP437 name", testing::kSquareRoot, 0, "\xFB \r\n"},
       {"line-8 hexadecimal digit", testing::kSto, testing::kHexA, "Sto A \r\n"},
   };
-  platform::Machine machine;
   TestCalculator calc;
-  Shell shell(machine, kProfile, calc.hooks);
   for (const StepLineCase& c : cases) {
     calc.setStep(9, c.key, c.argument);
     char line[kStepLineSize];
-    const int length = formatStepLine(shell, calc.hooks.programMemory(&calc), 9, line);
+    const int length = formatStepLine(calc.hooks, calc.hooks.programMemory(&calc), 9, line);
     EXPECT_EQ(std::string(line, length), c.line) << c.id;
   }
 }

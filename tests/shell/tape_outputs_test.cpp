@@ -148,14 +148,13 @@ bool fullFileSystemAt(const std::string& dir) {
   return true;
 }
 
-// Tapes one step onto a real full medium: a full tmpfs where one can be mounted, else a file
-// size limit (the host's answer to writing past it is the same: the write is not taken).
-// What went wrong, or "".
-std::string tapeOntoAFullMedium() {
-  TempDir dir("tavro-tape-full");
+// Tapes one step onto a real full medium in dir (made by the parent, which removes it): a
+// full tmpfs where one can be mounted, else a file size limit (the host's answer to writing
+// past it is the same: the write is not taken). What went wrong, or "".
+std::string tapeOntoAFullMedium(const std::string& dir) {
   std::string why;
-  const std::string tape = dir.file("T.TAP");
-  if (!fullFileSystemAt(dir.path.string())) {
+  const std::string tape = dir + "/T.TAP";
+  if (!fullFileSystemAt(dir)) {
     std::signal(SIGXFSZ, SIG_IGN);
     testing::writeFileBytes(tape, "");
     const rlimit limit{0, RLIM_INFINITY};
@@ -174,9 +173,12 @@ std::string tapeOntoAFullMedium() {
 }
 
 TEST(TapeOutputsDeathTest, ATapeFileOnAFullFileSystemSwitchesItselfOff) {
+  TempDir dir("tavro-tape-full");
+  const std::string medium = dir.file("medium");
+  std::filesystem::create_directory(medium);
   EXPECT_EXIT(
       {
-        const std::string why = tapeOntoAFullMedium();
+        const std::string why = tapeOntoAFullMedium(medium);
         std::fprintf(stderr, "%s\n", why.c_str());
         std::fflush(stderr);
         std::_Exit(why.empty() ? 0 : 1);
