@@ -13,11 +13,12 @@ namespace {
 // The order of trial: "/ALT-CTRL" before its prefix "/ALT", "/BATCH-LIMIT" before "/BATCH",
 // "/TMUX-BIND" before "/TMUX".
 constexpr resident::Option kTavsOptions[] = {
-    resident::kNopopOption,    resident::kMonoOption,       resident::kSciOption,
-    resident::kMouseOption,    resident::kAltCtrlOption,    resident::kAltOption,
-    resident::kTapeFileOption, resident::kBatchLimitOption, resident::kBatchOption,
-    resident::kScreenOption,   resident::kKeepOption,       resident::kTmuxBindOption,
-    resident::kTmuxOption,     resident::kHelpOption,       resident::kVersionOption,
+    resident::kNopopOption,    resident::kMonoOption,    resident::kSciOption,
+    resident::kMouseOption,    resident::kAltCtrlOption, resident::kAltOption,
+    resident::kTapeFileOption, resident::kRedrawOption,  resident::kBatchLimitOption,
+    resident::kBatchOption,    resident::kScreenOption,  resident::kKeepOption,
+    resident::kTmuxBindOption, resident::kTmuxOption,    resident::kHelpOption,
+    resident::kVersionOption,
 };
 
 constexpr const char* kAbout =
