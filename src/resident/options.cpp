@@ -180,9 +180,12 @@ constexpr size_t kSlashColumn = 14;
 constexpr size_t kDashColumn = 15;
 
 std::string optionLines(const Option& option, const shell::Profile& profile) {
+  constexpr size_t kHelpColumn = 2 + kSlashColumn + kDashColumn;
   std::string lines =
       "  " + padded(slashForm(option), kSlashColumn) + padded(dashForms(option), kDashColumn);
-  const std::string continuation = "\n" + std::string(2 + kSlashColumn + kDashColumn, ' ');
+  const std::string continuation = "\n" + std::string(kHelpColumn, ' ');
+  // Forms too wide for their columns get their text on the next line, in the text's column.
+  if (lines.size() > kHelpColumn) lines.replace(lines.size() - 1, 1, continuation);
   std::string help = helpOf(option, profile);
   replaceAll(help, "\n", continuation);
   return lines.append(help).append("\n");

@@ -185,5 +185,16 @@ TEST(Usage, EveryOptionOfTheTableInBothFormsAndNoOther) {
             std::string::npos);
 }
 
+// Forms wider than their columns put their text on the next line, so every text starts in one
+// column.
+TEST(Usage, AnOptionWiderThanItsColumnsHasItsTextBelow) {
+  constexpr Option kWide[] = {kBatchLimitOption, kBatchOption};
+  const std::string usage = usageText(kWordProfile, kWide, "", "");
+  EXPECT_NE(usage.find("  /BATCH-LIMIT=n --batch-limit=n\n"
+                       "                               with --batch: a script of at most n"),
+            std::string::npos)
+      << usage;
+}
+
 }  // namespace
 }  // namespace resident
