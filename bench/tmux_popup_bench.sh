@@ -58,7 +58,24 @@ def drain(seconds):
         if ready:
             os.read(fd, 65536)
 
-drain(5.0)  # the client settles (it asks the terminal things this one never answers)
+def warm_up():
+    """One pop-up that is not timed. The client asks its terminal things this one never
+    answers, and while it waits it may take Alt+Shift+P for the start of an answer: the key is
+    typed again until the Face comes."""
+    for _ in range(10):
+        os.write(fd, b"\x1bP")
+        try:
+            read_until(b"F1 for Help", 2.0)
+            break
+        except SystemExit:
+            continue
+    else:
+        raise SystemExit("tmux_popup_bench: no pop-up came")
+    os.write(fd, b"\x1b")
+    drain(0.8)
+
+drain(5.0)  # the client's questions to its terminal time out first
+warm_up()
 times = []
 for _ in range(runs):
     start = time.monotonic()

@@ -12,11 +12,11 @@ namespace {
 
 // The order of trial: "/ALT-CTRL" before its prefix "/ALT".
 constexpr resident::Option kTavfOptions[] = {
-    resident::kNopopOption,      resident::kMonoOption,     resident::kMouseOption,
-    resident::kAltCtrlOption,    resident::kAltOption,      resident::kTapeFileOption,
-    resident::kBatchLimitOption, resident::kBatchOption,    resident::kScreenOption,
-    resident::kKeepOption,       resident::kTmuxBindOption, resident::kTmuxOption,
-    resident::kHelpOption,       resident::kVersionOption,
+    resident::kNopopOption,   resident::kMonoOption,       resident::kMouseOption,
+    resident::kAltCtrlOption, resident::kAltOption,        resident::kTapeFileOption,
+    resident::kRedrawOption,  resident::kBatchLimitOption, resident::kBatchOption,
+    resident::kScreenOption,  resident::kKeepOption,       resident::kTmuxBindOption,
+    resident::kTmuxOption,    resident::kHelpOption,       resident::kVersionOption,
 };
 
 constexpr const char* kAbout =

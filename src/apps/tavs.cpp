@@ -1,20 +1,24 @@
-// tavs: the scientific calculator (TAVRO-S). Its profile, its option (/SCI) and its key loop;
-// the start-up it shares with the other programs.
+// tavs: the scientific calculator (TAVRO-S). Its profile, its option (/SCI), its key loop and
+// its part of the continuous memory; the start-up it shares with the other programs.
 #include "apps/programs.h"
 #include "scientific/calculator.h"
 #include "scientific/key_table.h"
 #include "scientific/session.h"
+#include "scientific/state_section.h"
 #include "shell/pause.h"
 
 namespace apps {
 namespace {
 
-// The order of trial: "/ALT-CTRL" before its prefix "/ALT".
+// The order of trial: "/ALT-CTRL" before its prefix "/ALT", "/BATCH-LIMIT" before "/BATCH",
+// "/TMUX-BIND" before "/TMUX".
 constexpr resident::Option kTavsOptions[] = {
     resident::kNopopOption,    resident::kMonoOption,    resident::kSciOption,
     resident::kMouseOption,    resident::kAltCtrlOption, resident::kAltOption,
-    resident::kTapeFileOption, resident::kBatchOption,   resident::kScreenOption,
-    resident::kHelpOption,     resident::kVersionOption,
+    resident::kTapeFileOption, resident::kRedrawOption,  resident::kBatchLimitOption,
+    resident::kBatchOption,    resident::kScreenOption,  resident::kKeepOption,
+    resident::kTmuxBindOption, resident::kTmuxOption,    resident::kHelpOption,
+    resident::kVersionOption,
 };
 
 constexpr const char* kAbout =
@@ -40,7 +44,7 @@ int build(platform::Machine& machine, const host::StartCalculator& start) {
       .session = [&] { scientific::runScientificSession(calc); },
       .applyOptions = [&](const resident::Settings& settings) { applyOptions(calc, settings); },
       .installWindows = nullptr,
-      .state = {},  // no calculator section yet: only the shell's items are kept
+      .state = scientific::stateSection(calc.state),
   });
 }
 

@@ -189,6 +189,11 @@ void showEntry(Core& c) {
   shell::setCursor(c.shell, kDisplayRow, kEntryCursorColumn);
 }
 
+void showStoppedDisplay(Core& c) {
+  if (c.shell.display.rawNumberText[0] == '\0') return c.link.displayX(c.link.context);
+  shell::showNumberText(c.shell, c.shell.display.rawNumberText);
+}
+
 // SST runs one program step whose keys continue the entry; the calculator's intercepted key
 // is handed to it.
 shell::KeyWord nextEntryKey(Core& c) {
@@ -204,6 +209,22 @@ shell::KeyWord nextEntryKey(Core& c) {
       return k;
     }
   }
+}
+
+// A running program goes on through empty steps until one queues a key, or stops (past its
+// last step, or for a key waiting on the keyboard). A stop here comes between keys, so no key
+// cycle is left to draw the display: it shows again what the program last had drawn (X, or
+// the number being keyed) in place of the running-program message.
+void runEmptySteps(Core& c) {
+  shell::Shell& sh = c.shell;
+  while (sh.running && shell::queuedKeyCount(sh) == 0) {
+    if (shell::keyWaiting(sh)) {
+      sh.running = false;
+      break;
+    }
+    runStep(c);
+  }
+  if (!sh.running) showStoppedDisplay(c);
 }
 
 }  // namespace
@@ -233,14 +254,7 @@ shell::KeyWord nextCalcKey(Core& c) {
   if (shell::queuedKeyCount(sh) == 0) {
     if (sh.programEntry && c.link.runProgramEntry != nullptr)
       return c.link.runProgramEntry(c.link.context);
-    // A running program goes on through empty steps until one queues a key.
-    while (sh.running && shell::queuedKeyCount(sh) == 0) {
-      if (shell::keyWaiting(sh)) {
-        sh.running = false;
-        break;
-      }
-      runStep(c);
-    }
+    if (sh.running) runEmptySteps(c);
   }
   return shell::nextKey(sh);
 }

@@ -20,7 +20,9 @@ shell::KeyWord readNumber(Core& core, bool& entered);
 
 // The next key for the calculator: a pending key; else in program-entry mode the key the
 // program-entry handler returns; else, while a program runs, the keys of its next steps
-// (a key waiting on the keyboard stops the program first); else the keyboard.
+// (a key waiting on the keyboard stops the program first); else the keyboard. A program that
+// stops here (past its last step, or for a waiting key) leaves the display showing what it
+// last drew, X or the number being keyed, never the running-program message.
 shell::KeyWord nextCalcKey(Core& core);
 
 // The text the tape prints for the number that ended with the last key (the entry's display

@@ -21,6 +21,9 @@ namespace {
 
 // The most of the child's output parsed before the terminal's input is looked at again.
 constexpr size_t kPumpBytes = 256 * 1024;
+// Passing the output through, one read's worth: the parse runs on its own thread, so looking at
+// the terminal's input between reads costs little and the hotkey is seen sooner.
+constexpr size_t kPassBytes = 64 * 1024;
 constexpr std::chrono::milliseconds kLookInterval{1};
 // Without a process descriptor the child's exit is looked for this often once its terminal
 // has been hung up.
@@ -242,7 +245,7 @@ void ResidentSource::waitAndRead(int timeoutMs) {
 
 void ResidentSource::readOutput() {
   if (!r_.options.redraw) {
-    passOutputThrough(r_, kPumpBytes);
+    passOutputThrough(r_, kPassBytes);
     if (r_.app.outputEnded && processFd_ < 0) noticeExit();
     return;
   }

@@ -127,41 +127,42 @@ std::string tmuxUsable() {
   return {};
 }
 
-std::string describePane(const std::string& target, TmuxPane& pane) {
+std::string lookAtPane(const std::string& target, TmuxPane& pane, std::string& capture) {
+  // One tmux client runs both commands; without a target both take the current pane.
   std::vector<std::string> args = {"display-message", "-p"};
   if (!target.empty()) args.insert(args.end(), {"-t", target});
-  args.push_back("#{pane_id} #{cursor_y} #{cursor_x} #{pane_height} #{pane_width}");
-  const TmuxRun run = runTmux(args);
+  args.push_back("#{version} #{pane_id} #{cursor_y} #{cursor_x} #{pane_height} #{pane_width}");
+  args.insert(args.end(), {";", "capture-pane", "-p", "-e"});
+  if (!target.empty()) args.insert(args.end(), {"-t", target});
+  TmuxRun run = runTmux(args);
   if (!run.started) return failureText(run);
-  if (run.status != 0) {
-    if (target.empty()) return "tmux shows no current pane (" + failureText(run) + ")";
-    return "the tmux pane " + target + " is gone (" + failureText(run) + ")";
-  }
+
   std::string_view text = run.out;
-  std::string_view parts[5];
+  std::string_view parts[6];
   for (std::string_view& part : parts) {
     const size_t end = text.find_first_of(" \n");
     part = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
   }
-  // A target that names no pane is described with empty fields (and status 0).
-  if (parts[0].empty() && !target.empty()) return "the tmux pane " + target + " is gone";
-  pane.id = parts[0];
-  pane.cursorRow = readInt(parts[1]);
-  pane.cursorCol = readInt(parts[2]);
-  pane.rows = readInt(parts[3]);
-  pane.cols = readInt(parts[4]);
+  const int version = tmuxVersion("tmux " + std::string(parts[0]));
+  if (version < 0) {  // a tmux that does not know the format: its version line tells
+    const std::string why = tmuxUsable();
+    return why.empty() ? "tmux did not describe the pane: " + run.out : why;
+  }
+  if (version < kFirstPopupVersion)
+    return "tmux " + std::string(parts[0]) + " is too old for pop-ups: 3.2 or later is needed";
+  // A target that names no pane is described with empty fields.
+  if (parts[1].empty() && !target.empty()) return "the tmux pane " + target + " is gone";
+  if (run.status != 0) return failureText(run);
+  pane.id = parts[1];
+  pane.cursorRow = readInt(parts[2]);
+  pane.cursorCol = readInt(parts[3]);
+  pane.rows = readInt(parts[4]);
+  pane.cols = readInt(parts[5]);
   if (pane.id.empty() || pane.cursorRow < 0 || pane.cursorCol < 0 || pane.rows <= 0 ||
       pane.cols <= 0)
     return "tmux described the pane " + target + " in a way not understood: " + run.out;
-  return {};
-}
-
-std::string capturePane(const TmuxPane& pane, std::string& text) {
-  TmuxRun run = runTmux({"capture-pane", "-p", "-e", "-t", pane.id});
-  if (!run.started) return failureText(run);
-  if (run.status != 0) return "the tmux pane " + pane.id + " is gone (" + failureText(run) + ")";
-  text = std::move(run.out);
+  capture = text;
   return {};
 }
 

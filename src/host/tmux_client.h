@@ -39,12 +39,11 @@ struct TmuxPane {
 // Empty when tmux can be used for pop-ups; otherwise what stands in the way.
 std::string tmuxUsable();
 
-// The pane's place of the cursor and size (target empty: the current pane, the active pane of
-// the session tmux names in $TMUX); empty when it was found, otherwise why not.
-std::string describePane(const std::string& target, TmuxPane& pane);
-
-// The pane's visible screen with its colours as escape sequences, one line per row.
-std::string capturePane(const TmuxPane& pane, std::string& text);
+// In one run of tmux: that tmux is new enough for pop-ups, the pane's cursor and size
+// (target empty: the current pane, the active pane of the session tmux names in $TMUX), and
+// its visible screen with its colours as escape sequences, one line per row. Empty when all
+// was had, otherwise why not.
+std::string lookAtPane(const std::string& target, TmuxPane& pane, std::string& capture);
 
 // Types text into the pane as it is (no key names, no Enter).
 std::string typeIntoPane(const TmuxPane& pane, std::string_view text);

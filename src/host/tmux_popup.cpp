@@ -35,10 +35,8 @@ void noteExport(shell::Shell& shell, const char* text) {
 
 // Finds the pane and puts its screen on the machine; empty, or why it cannot be done.
 std::string openOverPane(platform::Pc& pc, const std::string& target, TmuxPane& pane) {
-  if (std::string why = tmuxUsable(); !why.empty()) return why;
-  if (std::string why = describePane(target, pane); !why.empty()) return why;
   std::string capture;
-  if (std::string why = capturePane(pane, capture); !why.empty()) return why;
+  if (std::string why = lookAtPane(target, pane, capture); !why.empty()) return why;
   showPaneOnMachine(pc, pane, capture);
   return {};
 }

@@ -300,6 +300,8 @@ TEST(TavfBatch, ProgramFilesSaveAndLoad) {
   EXPECT_EQ(runTavf(dir.path(), load + "Gto 0 4").display(), "0.00");
   // 3 added to R5 (0), recalled and doubled, step by step.
   EXPECT_EQ(runTavf(dir.path(), load + "3 Sst Sst Sst Sst").display(), "6.00");
+  // Run, it goes on through the empty steps to the end of memory and stops there showing X.
+  EXPECT_EQ(runTavf(dir.path(), load + "3 R/S").display(), "6.00");
 
   // Saved with its step labels (the weighted mean's "x,w" among them) and loaded back.
   ASSERT_EQ(runTavf(dir.path(), "P/R Prgm x,w 1 + P/R <F7> \"W.PRG\" <Enter> <Esc>").status, 0);

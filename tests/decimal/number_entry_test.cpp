@@ -4,8 +4,10 @@
 
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "decimal_rig.h"
+#include "support/screen_reader.h"
 
 namespace decimal {
 namespace {
@@ -201,6 +203,46 @@ TEST(NextCalcKey, KeyOnTheKeyboardStopsTheProgram) {
   EXPECT_EQ(nextCalcKey(r.core), kEnter);
   EXPECT_FALSE(r.shell.running);
   EXPECT_EQ(r.state.program.pointer, 0) << "no step ran";
+}
+
+// The display row of the rig's Face between the blank run's ends, trailing blanks dropped.
+std::string shownRow(const DecimalRig& r) {
+  std::string row = support::rowText(r.pc.machine, support::pageOf(r.shell.video), 6, 10, 19);
+  row.erase(row.find_last_not_of(' ') + 1);
+  return row;
+}
+
+// A program that stops while the key reader runs its empty steps (past the last step, or for a
+// key waiting) stops between keys: the display shows the program's X, or the number it was
+// keying, again instead of the running-program message.
+TEST(NextCalcKey, AStopBetweenKeysShowsTheDisplayAgain) {
+  const struct {
+    const char* id;
+    std::vector<KeyWord> steps;  // steps 1, 2, ...; the rest stay empty
+    bool keyWaiting;             // ENTER already on the keyboard when the reader starts
+    const char* shown;
+  } cases[] = {
+      {"stop-1 past the last step", {}, false, " 7.0000"},
+      {"stop-2 past the last step while keying", {'1', '2'}, false, " 12."},
+      {"stop-3 a key waiting", {'1', '2'}, true, " 7.0000"},
+  };
+  for (const auto& c : cases) {
+    DecimalRig r;
+    for (size_t i = 0; i < c.steps.size(); ++i) r.state.program.steps[i + 1][0] = c.steps[i];
+    r.state.stack[kX] = r.state.entryX = 7;
+    r.shell.running = true;
+    r.core.link.displayX(r.core.link.context);
+    ASSERT_EQ(shownRow(r), " Working...") << c.id;
+    if (c.keyWaiting) {
+      r.typeNow('h');
+    } else {
+      r.type("h");
+    }
+    bool entered = false;
+    EXPECT_EQ(readNumber(r.core, entered), kEnter) << c.id;
+    EXPECT_FALSE(r.shell.running) << c.id;
+    EXPECT_EQ(shownRow(r), c.shown) << c.id;
+  }
 }
 
 TEST(NextCalcKey, ProgramEntryModeHandsOver) {

@@ -122,7 +122,9 @@ constexpr std::string_view kProbe =
     "Zq\x1b[1;1HO\x1b[12;3Hxy\r\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\nE";
 
 std::string tempFile(const std::string& name, const std::string& content) {
-  const std::string path = ::testing::TempDir() + "tavro-pass-" + name;
+  // The process id keeps runs of the suite side by side apart.
+  const std::string path =
+      ::testing::TempDir() + "tavro-pass-" + std::to_string(::getpid()) + "-" + name;
   std::ofstream(path, std::ios::binary) << content;
   return path;
 }
@@ -206,7 +208,8 @@ TEST(PassThrough, APopupLeavesTheTerminalExactlyAsItWas) {
       {"pop-4 less on the alternate screen", {"/usr/bin/less", "-R", file}, "line 20", "q"},
   };
   if (haveVim()) {
-    cases.push_back({"pop-5 vim", {"/usr/bin/vim", "-u", "NONE", "-N", file}, "line 20", ":q!\r"});
+    cases.push_back(
+        {"pop-5 vim", {"/usr/bin/vim", "-u", "NONE", "-N", "-n", file}, "line 20", ":q!\r"});
   }
   for (const PopupCase& c : cases) {
     std::vector<std::string> argv{kTavp, "--"};

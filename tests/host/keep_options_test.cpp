@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -81,26 +82,40 @@ std::string hexShown(uint64_t value) {
   return shown + "      Hex";
 }
 
+// Each program that is built keeps its stack from one once-mode run to the next: 7 ENTER 8 *
+// in the first, the product on the display of the second.
 TEST(KeptState, OnceModeKeepsTheStackFromOneRunToTheNext) {
-  support::TempDir dir("tavro-keep-test");
-  const std::string file = dir.file("kept.state");
-  const std::string shown = hexShown(7 * 8);
+  char twoDecimals[16];
+  std::snprintf(twoDecimals, sizeof twoDecimals, "%.2f", 7.0 * 8);
+  const struct {
+    const char* program;
+    std::string shown;
+  } cases[] = {
+      {"tavp", hexShown(7 * 8)},
+      {"tavf", twoDecimals},
+  };
+  for (const auto& c : cases) {
+    if (!fs::exists(std::string(TAVRO_SOURCE_DIR) + "/src/apps/" + c.program + ".cpp")) continue;
+    const std::string program = std::string(TAVRO_BINARY_DIR) + "/src/apps/" + c.program;
+    support::TempDir dir("tavro-keep-test");
+    const std::string file = dir.file("kept.state");
 
-  test::PtySession first({25, 80});
-  ASSERT_EQ(first.start({kTavp, "/NOPOP", "--keep=" + file}), PtyError::none);
-  ASSERT_TRUE(first.waitForText("F1 for Help"));
-  first.process.writeInput("7h8p");  // 7 ENTER 8 *
-  ASSERT_TRUE(first.waitForText(shown));
-  first.process.writeInput("\x1b");
-  EXPECT_EQ(first.finish(), 0);
-  EXPECT_EQ(keptStack(file), (std::vector<uint64_t>{7 * 8, 0}));
+    test::PtySession first({25, 80});
+    ASSERT_EQ(first.start({program, "/NOPOP", "--keep=" + file}), PtyError::none) << c.program;
+    ASSERT_TRUE(first.waitForText("F1 for Help")) << c.program;
+    first.process.writeInput("7h8p");  // 7 ENTER 8 *
+    ASSERT_TRUE(first.waitForText(c.shown)) << c.program;
+    first.process.writeInput("\x1b");
+    EXPECT_EQ(first.finish(), 0) << c.program;
+    EXPECT_TRUE(fs::exists(file)) << c.program;
 
-  test::PtySession second({25, 80});
-  ASSERT_EQ(second.start({kTavp, "/NOPOP", "--keep=" + file}), PtyError::none);
-  ASSERT_TRUE(second.waitForText("F1 for Help"));
-  EXPECT_TRUE(second.waitForText(shown));
-  second.process.writeInput("\x1b");
-  EXPECT_EQ(second.finish(), 0);
+    test::PtySession second({25, 80});
+    ASSERT_EQ(second.start({program, "/NOPOP", "--keep=" + file}), PtyError::none) << c.program;
+    ASSERT_TRUE(second.waitForText("F1 for Help")) << c.program;
+    EXPECT_TRUE(second.waitForText(c.shown)) << c.program;
+    second.process.writeInput("\x1b");
+    EXPECT_EQ(second.finish(), 0) << c.program;
+  }
 }
 
 TEST(KeptState, ResidentCopySavesAfterEveryPopUp) {

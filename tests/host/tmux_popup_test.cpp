@@ -157,10 +157,18 @@ TEST_F(TmuxPopupTest, SaysWhyWhenTmuxOrThePaneCannotBeUsed) {
   const std::string socket = server.run({"display-message", "-p", "#{socket_path}"}).out;
   const std::string inside = "TMUX=" + socket.substr(0, socket.find('\n')) + ",0,0";
 
-  const fs::path old = dir_ / "old";
-  fs::create_directory(old);
-  std::ofstream(old / "tmux") << "#!/bin/sh\necho 'tmux 3.1c'\n";
-  fs::permissions(old / "tmux", fs::perms::owner_all);
+  // Stand-ins for older tmux programs: one that gives its version in the pane's description,
+  // and one that knows no version format and tells it with -V only.
+  const auto fakeTmux = [&](const char* name, const char* description) {
+    const fs::path dir = dir_ / name;
+    fs::create_directory(dir);
+    std::ofstream(dir / "tmux") << "#!/bin/sh\n[ \"$1\" = -V ] && { echo 'tmux 3.1c'; exit 0; }\n"
+                                << "echo '" << description << "'\n";
+    fs::permissions(dir / "tmux", fs::perms::owner_all);
+    return dir.string();
+  };
+  const std::string old = fakeTmux("old", "3.1c %0 0 0 25 80");
+  const std::string older = fakeTmux("older", " %0 0 0 25 80");
   const fs::path none = dir_ / "none";
   fs::create_directory(none);
 
@@ -173,7 +181,9 @@ TEST_F(TmuxPopupTest, SaysWhyWhenTmuxOrThePaneCannotBeUsed) {
       {"outside tmux", "", "--tmux", "tavp: --tmux runs inside tmux, and TMUX is not set\n"},
       {"tmux missing", inside + " PATH=" + none.string(), "--tmux",
        "tavp: tmux is not installed (no tmux program on the PATH)\n"},
-      {"tmux too old", inside + " PATH=" + old.string(), "/TMUX",
+      {"tmux too old", inside + " PATH=" + old, "/TMUX",
+       "tavp: tmux 3.1c is too old for pop-ups: 3.2 or later is needed\n"},
+      {"tmux too old for the version format", inside + " PATH=" + older, "/TMUX",
        "tavp: tmux 3.1c is too old for pop-ups: 3.2 or later is needed\n"},
       {"pane gone", inside + " PATH=/usr/bin:/bin", "--tmux=%99",
        "tavp: the tmux pane %99 is gone\n"},

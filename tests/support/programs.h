@@ -6,6 +6,8 @@
 //
 // Invariants:
 // - Every entry refers to the calculator's own constants, never to a copy of them.
+#include "financial/key_records.h"
+#include "financial/profile.h"
 #include "programmer/key_records.h"
 #include "programmer/profile.h"
 #include "scientific/key_table.h"
@@ -29,6 +31,9 @@ inline constexpr ProgramUnderTest kTavp{"tavp", programmer::kTavpProfile, progra
 inline const ProgramUnderTest kTavs{"tavs", scientific::kTavsProfile, scientific::kKeyTable.data(),
                                     scientific::kFaceLabels.data()};
 
-inline const ProgramUnderTest* const kPrograms[] = {&kTavp, &kTavs};
+inline const ProgramUnderTest kTavf{"tavf", financial::kTavfProfile, financial::kKeyRecords,
+                                    financial::kFaceLabels};
+
+inline const ProgramUnderTest* const kPrograms[] = {&kTavp, &kTavf, &kTavs};
 
 }  // namespace rig
