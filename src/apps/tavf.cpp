@@ -5,7 +5,6 @@
 #include "financial/key_records.h"
 #include "financial/session.h"
 #include "financial/state_section.h"
-#include "shell/pause.h"
 
 namespace apps {
 namespace {
@@ -22,12 +21,6 @@ constexpr resident::Option kTavfOptions[] = {
 constexpr const char* kAbout =
     "TAVRO-F, the financial calculator: an RPN calculator of time value of money, cash flows,\n"
     "amortization, depreciation, dates and bonds that is programmed by keystrokes.\n";
-
-constexpr const char* kKeys =
-    "Keys: F1 help, F2 tape window, F3 printer, F4 tape file, F5 tape stamp,\n"
-    "F6 load a program, F7 save a program, F9 import a number from the screen,\n"
-    "F10 export the displayed number; Esc closes a window, then leaves.\n"
-    "The printer is the file named by TAV_PRINTER (appended to).\n";
 
 int build(platform::Machine& machine, const host::StartCalculator& start) {
   financial::Calculator calc(machine);
@@ -48,9 +41,8 @@ const host::Program& tavfProgram() {
       .profile = financial::kTavfProfile,
       .options = kTavfOptions,
       .about = kAbout,
-      .keys = kKeys,
+      .keys = kDecimalKeysText,
       .build = build,
-      .startupPause = shell::pause,
   };
   return program;
 }

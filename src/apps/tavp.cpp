@@ -6,7 +6,6 @@
 #include "programmer/key_records.h"
 #include "programmer/session.h"
 #include "programmer/state_section.h"
-#include "shell/pause.h"
 
 namespace apps {
 namespace {
@@ -81,7 +80,6 @@ const host::Program& tavpProgram() {
       .about = kAbout,
       .keys = kKeys,
       .build = build,
-      .startupPause = shell::pause,
   };
   return program;
 }

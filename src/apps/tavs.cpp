@@ -5,7 +5,6 @@
 #include "scientific/key_table.h"
 #include "scientific/session.h"
 #include "scientific/state_section.h"
-#include "shell/pause.h"
 
 namespace apps {
 namespace {
@@ -25,12 +24,6 @@ constexpr const char* kAbout =
     "TAVRO-S, the scientific calculator: an RPN calculator with trigonometric functions in\n"
     "three angle modes, hyperbolic, logarithmic and power functions, conversions, statistics\n"
     "and FIX, SCI and ENG display, programmed by keystrokes.\n";
-
-constexpr const char* kKeys =
-    "Keys: F1 help, F2 tape window, F3 printer, F4 tape file, F5 tape stamp,\n"
-    "F6 load a program, F7 save a program, F9 import a number from the screen,\n"
-    "F10 export the displayed number; Esc closes a window, then leaves.\n"
-    "The printer is the file named by TAV_PRINTER (appended to).\n";
 
 void applyOptions(scientific::Calculator& calc, const resident::Settings& settings) {
   if (settings.scientificSci) calc.state.displayMode = scientific::DisplayMode::sci;
@@ -55,9 +48,8 @@ const host::Program& tavsProgram() {
       .profile = scientific::kTavsProfile,
       .options = kTavsOptions,
       .about = kAbout,
-      .keys = kKeys,
+      .keys = kDecimalKeysText,
       .build = build,
-      .startupPause = shell::pause,
   };
   return program;
 }

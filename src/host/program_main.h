@@ -23,6 +23,7 @@
 #include "platform/machine.h"
 #include "resident/options.h"
 #include "shell/face.h"
+#include "shell/pause.h"
 #include "shell/shell.h"
 #include "shell/state_file.h"
 
@@ -55,7 +56,7 @@ struct Program {
   int (*build)(platform::Machine& machine, const StartCalculator& start);
   // The start-up pause while the banner shows, before the one pop-up of /NOPOP; tests pass one
   // that does not wait.
-  void (*startupPause)(shell::Shell& shell);
+  void (*startupPause)(shell::Shell& shell) = shell::pause;
 };
 
 // Runs the program with the arguments after the program's name; returns main's exit status.
