@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "apps/program_terminal.h"
 #include "apps/programs.h"
 #include "host/forked_terminal.h"
-#include "support/temp_dir.h"
 
 namespace {
 
@@ -58,47 +58,17 @@ std::string mortgagePayment() {
 }
 
 // A directory for the program's files, removed afterwards.
-struct WorkDirectory : support::TempDir {
-  WorkDirectory() : TempDir("tavf-test"), path(TempDir::path()) {}
-  const fs::path path;
+struct WorkDirectory : apps::testing::WorkDirectory {
+  WorkDirectory() : apps::testing::WorkDirectory("tavf-test") {}
 };
 
-void noPause(shell::Shell&) {}
-
-// The child: tavf's description run as its main() does, in the forked child, in dir, with a
-// UTF-8 locale and a start-up pause that does not wait (the tests read the banner instead).
+// The child: tavf with args, started in dir with a UTF-8 locale.
 std::function<int()> tavf(const fs::path& dir, std::vector<std::string> args) {
-  return [dir, args] {
-    if (::chdir(dir.c_str()) != 0) return 126;
-    ::unsetenv("LANG");
-    ::unsetenv("LC_CTYPE");
-    ::setenv("LC_ALL", "C.UTF-8", 1);
-    host::Program program = apps::tavfProgram();
-    program.startupPause = noPause;
-    return host::programMain(program, args);
-  };
+  return apps::testing::runInTerminal(apps::tavfProgram, dir, std::move(args));
 }
 
-// The display window of the Face (row 6 between the shade characters; on an 80 x 25 terminal
-// the Face fills it), blanks collapsed.
-std::string display(const ForkedTerminal& t) {
-  const std::string row = t.pane.rowText(6);
-  const std::string shade = "\xE2\x96\x92";  // CP437 177
-  const size_t first = row.find(shade);
-  const size_t last = row.find(shade, first + shade.size());
-  if (first == std::string::npos || last == std::string::npos) return row;
-  std::string out;
-  for (char c : row.substr(first + shade.size(), last - first - shade.size())) {
-    if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
-    out += c;
-  }
-  if (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
-
-bool waitForDisplay(ForkedTerminal& t, const std::string& text) {
-  return t.waitUntil([&] { return display(t) == text; });
-}
+using apps::testing::display;
+using apps::testing::waitForDisplay;
 
 bool waitGone(ForkedTerminal& t, const std::string& text) {
   return t.waitUntil([&] { return !t.screenContains(text); });

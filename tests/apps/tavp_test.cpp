@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "apps/program_terminal.h"
 #include "apps/programs.h"
 #include "host/forked_terminal.h"
 #include "shell/pause.h"
-#include "support/temp_dir.h"
 
 namespace {
 
@@ -41,48 +41,18 @@ constexpr const char* kEsc = "\x1b";
 constexpr const char* kF4 = "\x1bOS";
 
 // A directory for the program's files, removed afterwards.
-struct WorkDirectory : support::TempDir {
-  WorkDirectory() : TempDir("tavp-test"), path(TempDir::path()) {}
-  const fs::path path;
+struct WorkDirectory : apps::testing::WorkDirectory {
+  WorkDirectory() : apps::testing::WorkDirectory("tavp-test") {}
 };
 
-void noPause(shell::Shell&) {}
-
-// The child: tavp with args, started in dir with a UTF-8 locale unless locale says otherwise.
-// It runs tavp's description as its main() does, in the forked child itself, with a start-up
-// pause that does not wait: the tests read the banner off the terminal instead.
+// The child: tavp with args, started in dir (with a UTF-8 locale unless locale says otherwise).
 std::function<int()> tavp(const fs::path& dir, std::vector<std::string> args,
                           const char* locale = "C.UTF-8") {
-  return [dir, args, locale] {
-    if (::chdir(dir.c_str()) != 0) return 126;
-    ::unsetenv("LANG");
-    ::unsetenv("LC_CTYPE");
-    ::setenv("LC_ALL", locale, 1);
-    host::Program program = apps::tavpProgram();
-    program.startupPause = noPause;
-    return host::programMain(program, args);
-  };
+  return apps::testing::runInTerminal(apps::tavpProgram, dir, std::move(args), locale);
 }
 
-// The display window of the Face (row 6 between the shade characters), blanks collapsed.
-std::string display(const ForkedTerminal& t) {
-  const std::string row = t.pane.rowText(6);
-  const std::string shade = "\xE2\x96\x92";  // CP437 177
-  const size_t first = row.find(shade);
-  const size_t last = row.find(shade, first + shade.size());
-  if (first == std::string::npos || last == std::string::npos) return row;
-  std::string out;
-  for (char c : row.substr(first + shade.size(), last - first - shade.size())) {
-    if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
-    out += c;
-  }
-  if (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
-
-bool waitForDisplay(ForkedTerminal& t, const std::string& text) {
-  return t.waitUntil([&] { return display(t) == text; });
-}
+using apps::testing::display;
+using apps::testing::waitForDisplay;
 
 // Output and exit status of tavp run without a terminal.
 struct PlainRun {
