@@ -29,6 +29,7 @@
 #include "shell/tape.h"
 #include "shell/windows.h"
 #include "support/screen_reader.h"
+#include "support/typist.h"
 
 namespace programmer::testing {
 
@@ -48,77 +49,7 @@ struct CaseName {
   }
 };
 
-class Typist : public platform::EventSource {
- public:
-  explicit Typist(const shell::Shell& shell) : shell_(shell) {}
-
-  void keystroke(const platform::ScanCodes& codes, bool duringRun) {
-    steps_.push_back({codes, nullptr, duringRun});
-  }
-  // Runs at the next wait in place of a keystroke (a look at the screen).
-  void look(std::function<void()> f) { steps_.push_back({{}, std::move(f), false}); }
-
-  bool waitForEvents(platform::Pc& pc, platform::WaitFor what) override {
-    switch (what) {
-      case platform::WaitFor::time:
-        platform::deliverTick(pc);
-        return true;
-      case platform::WaitFor::poll:
-        return poll(pc);
-      case platform::WaitFor::input:
-        runningPolls_ = 0;
-        if (!steps_.empty()) return takeStep(pc);
-        if (++dryWaits_ > kDryWaitLimit) {
-          ADD_FAILURE() << "the calculator kept reading keys after the script ended";
-          std::abort();
-        }
-        return typeEsc(pc);
-    }
-    return false;
-  }
-
-  int stuckRuns = 0;
-
- private:
-  static constexpr int kRunPollLimit = 20000;
-  static constexpr int kDryWaitLimit = 1000;
-
-  struct Step {
-    platform::ScanCodes codes;
-    std::function<void()> look;
-    bool duringRun;
-  };
-
-  // A running program looks at the keyboard: only keys typed "during the run" arrive then.
-  bool poll(platform::Pc& pc) {
-    if (!steps_.empty() && steps_.front().duringRun) return takeStep(pc);
-    if (!shell_.running || ++runningPolls_ < kRunPollLimit) return true;
-    ++stuckRuns;
-    runningPolls_ = 0;
-    return typeEsc(pc);
-  }
-
-  bool takeStep(platform::Pc& pc) {
-    Step step = std::move(steps_.front());
-    steps_.pop_front();
-    if (step.look) {
-      step.look();
-    } else {
-      platform::deliverScanCodes(pc, step.codes.view());
-    }
-    return true;
-  }
-
-  static bool typeEsc(platform::Pc& pc) {
-    platform::deliverScanCodes(pc, platform::usKeyboard::keystroke(platform::PcKey::esc).view());
-    return true;
-  }
-
-  const shell::Shell& shell_;
-  std::deque<Step> steps_;
-  int runningPolls_ = 0;
-  int dryWaits_ = 0;
-};
+using Typist = support::Typist;
 
 struct SessionRig {
   SessionRig() : calc(pc.machine), typist(calc.shell) {
