@@ -8,6 +8,7 @@
 #include <string>
 
 #include "programmer/program_memory.h"
+#include "support/state_text.h"
 
 namespace programmer {
 namespace {
@@ -127,14 +128,8 @@ TEST(StateSection, EveryItemComesBack) {
 // state keeps what it had.
 TEST(StateSection, RefusesItemsOutOfRange) {
   const std::string good = textOf(busyState());
-  const auto replaced = [&](const std::string& line, const std::string& with) {
-    const size_t start = good.find("\n" + line + " ") + 1;
-    const size_t end = good.find('\n', start);
-    std::string body = good.substr(0, start) + with + good.substr(end);
-    body.resize(body.rfind("end "));  // a fresh end line, so only the item is wrong
-    shell::StateWriter w{body};
-    shell::finishState(w);
-    return w.text;
+  const auto replaced = [&](const std::string& key, const std::string& line) {
+    return support::withLineReplaced(good, key, line);
   };
   // The steps after step 0's key word, as written.
   const size_t steps = good.find("tavp.program.steps 0") + std::strlen("tavp.program.steps 0");

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "scientific/key_table.h"
+#include "support/state_text.h"
 
 namespace scientific {
 namespace {
@@ -57,15 +57,7 @@ TEST(StateSection, WrittenStateReadsBackAsItWas) {
 TEST(StateSection, MissingOrOutOfRangeItemsLeaveTheStateAlone) {
   const std::string good = textOf(sampleState());
   const auto replaced = [&](const std::string& key, const std::string& values) {
-    const size_t from = good.find(key + " ");
-    const size_t to = good.find('\n', from);
-    std::string t = good.substr(0, from) + key + " " + values + good.substr(to);
-    // Rewrite the end line's checksum so that only the item is at fault.
-    const size_t end = t.rfind("end ");
-    char sum[16];
-    std::snprintf(sum, sizeof sum, "%08x",
-                  static_cast<unsigned>(shell::stateChecksum(std::string_view(t).substr(0, end))));
-    return t.substr(0, end) + "end " + sum + "\n";
+    return support::withLineReplaced(good, key, key + " " + values);
   };
   {  // the rewriting itself keeps a valid text valid
     const std::string text = replaced("tavs.modes", "1 2 1");  // the reader keeps a view of it
