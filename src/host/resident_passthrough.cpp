@@ -10,6 +10,7 @@
 #include "host/cursor_query.h"
 #include "host/resident_popup.h"
 #include "host/write_all.h"
+#include "platform/utf8.h"
 
 namespace host {
 namespace {
@@ -55,24 +56,6 @@ void appendCursorAddress(std::string& out, const TerminalCaps& caps, int row, in
   out.append(move, n);
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The cursor where the shadow has it, in the coordinates of the origin mode being put back. A
 // cursor waiting to wrap is put there by writing the character it waits after once more.
 void appendCursorRestore(std::string& out, const Residence& r, const ScreenModes& modes) {
@@ -86,7 +69,7 @@ void appendCursorRestore(std::string& out, const Residence& r, const ScreenModes
   out += gridAttributeSgr(ColorDepth::direct, cell.attr);
   for (const char32_t c : cell.chars) {
     if (c == 0) break;
-    appendUtf8(out, c);
+    platform::appendUtf8(out, c);
   }
 }
 

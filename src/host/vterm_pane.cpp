@@ -8,6 +8,7 @@
 #include "host/cp437.h"
 #include "host/screen_renderer.h"
 #include "host/xterm_palette.h"
+#include "platform/utf8.h"
 
 namespace host {
 
@@ -29,24 +30,6 @@ CellRect toCellRect(VTermRect rect) {
 
 VtermPane& paneOf(void* user) {
   return *static_cast<VtermPane*>(user);
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 }  // namespace
@@ -232,7 +215,7 @@ std::string VtermPane::rowText(int row) const {
     if (cells[col].width == 1 && cells[col].chars[0] == 0) text += ' ';  // erased
     for (char32_t c : cells[col].chars) {
       if (c == 0) break;
-      appendUtf8(text, c);
+      platform::appendUtf8(text, c);
     }
   }
   text.erase(text.find_last_not_of(' ') + 1);

@@ -8,22 +8,10 @@
 
 #include "platform/cp437_high.h"
 #include "platform/dos.h"
+#include "platform/utf8.h"
 
 namespace platform {
 namespace {
-
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // One character of UTF-8 at text[i] (two or three bytes: every CP437 character fits); its
 // length, 0 when malformed.
