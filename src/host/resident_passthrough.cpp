@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "host/cursor_query.h"
+#include "host/machine_screen.h"
 #include "host/resident_popup.h"
 #include "host/write_all.h"
 #include "platform/utf8.h"

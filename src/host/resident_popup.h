@@ -30,9 +30,6 @@ void deliverMouseInWindow(platform::Pc& pc, const MouseReport& report, const Mac
 // The child's pseudo-terminal and the pane take the terminal's new size.
 void applySize(Residence& r, int rows, int cols);
 
-// The window's cells into the machine's video memory, the cursor where the window has it.
-void copyWindowToVideoMemory(platform::Pc& pc, const CellGrid& grid, const MachineWindow& window);
-
 // Mouse reports for the pop-up under /MOUSE.
 inline constexpr std::string_view kPopupMouseOn = "\x1b[?1000h\x1b[?1006h";
 inline constexpr std::string_view kPopupMouseOff = "\x1b[?1006l\x1b[?1000l";

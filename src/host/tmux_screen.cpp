@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "host/machine_screen.h"
 #include "host/vterm_pane.h"
-#include "platform/bios_data_area.h"
 
 namespace host {
 namespace {
@@ -24,17 +24,6 @@ void drawCapture(VtermPane& screen, const TmuxPane& pane, std::string_view captu
   screen.feed("\x1b[0m" + moveTo(pane.cursorRow, pane.cursorCol));
 }
 
-void writeVideoMemory(platform::Machine& m, const PcTextPage& page, const MachineWindow& window) {
-  using namespace platform::bda;
-  const uint16_t segment = m.read8(kSegment, kVideoMode) == 7 ? 0xB000 : 0xB800;
-  const uint16_t start = m.read16(kSegment, kPageStart);
-  for (size_t i = 0; i < page.size(); ++i)
-    m.write8(segment, static_cast<uint16_t>(start + i), page[i]);
-  const uint8_t activePage = m.read8(kSegment, kActivePage) & 7;
-  m.write16(kSegment, static_cast<uint16_t>(kCursorPositions + 2 * activePage),
-            static_cast<uint16_t>(window.cursorRow << 8 | window.cursorCol));
-}
-
 }  // namespace
 
 void showPaneOnMachine(platform::Pc& pc, const TmuxPane& pane, std::string_view capture) {
@@ -42,9 +31,7 @@ void showPaneOnMachine(platform::Pc& pc, const TmuxPane& pane, std::string_view 
   drawCapture(screen, pane, capture);
   const std::optional<MachineWindow> window = machineWindow(screen.grid());
   if (!window) return;  // the screen is at least 80 x 25
-  PcTextPage page;
-  copyMachineWindow(screen.grid(), *window, pc.config().video, page);
-  writeVideoMemory(pc.machine, page, *window);
+  copyWindowToVideoMemory(pc, screen.grid(), *window);
 }
 
 }  // namespace host
