@@ -53,4 +53,23 @@ bool readDecimal(const char* text, double& value) {
   return true;
 }
 
+bool readShownNumber(const char* shown, double& value) {
+  char text[128];
+  size_t length = 0;
+  for (size_t i = 0; shown[i] != '\0' && length + 2 < sizeof text; ++i) {
+    const char ch = shown[i];
+    if (i == 0 && ch == ' ') continue;
+    if (ch == '+') {
+      text[length++] = 'E';
+    } else if (ch == '-' && i > 0) {
+      text[length++] = 'E';
+      text[length++] = '-';
+    } else {
+      text[length++] = ch;
+    }
+  }
+  text[length] = '\0';
+  return readDecimal(text, value);
+}
+
 }  // namespace decimal

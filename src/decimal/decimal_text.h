@@ -11,4 +11,9 @@ namespace decimal {
 
 bool readDecimal(const char* text, double& value);
 
+// A display text (" 1.2346-05", "-3.14") read back as the number it shows: a leading blank is
+// the sign's place, every "+" is an exponent and every "-" after the sign a negative one. False,
+// with value unchanged, when the text shows no number.
+bool readShownNumber(const char* shown, double& value);
+
 }  // namespace decimal

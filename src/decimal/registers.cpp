@@ -152,26 +152,8 @@ void roundToDisplay(Core& c) {
   DecimalState& s = c.state;
   syncX(s);
   displayX(c);
-  // " 1.2346-05" is read as "1.2346E-05": every "+" becomes "E", every "-" but a leading one
-  // "E-".
-  const char* raw = c.shell.display.rawNumberText;
-  char text[2 * sizeof c.shell.display.rawNumberText];
-  size_t length = 0;
-  for (size_t i = 0; raw[i] != '\0'; ++i) {
-    const char ch = raw[i];
-    if (i == 0 && ch == ' ') continue;
-    if (ch == '+') {
-      text[length++] = 'E';
-    } else if (ch == '-' && i > 0) {
-      text[length++] = 'E';
-      text[length++] = '-';
-    } else {
-      text[length++] = ch;
-    }
-  }
-  text[length] = '\0';
   double value = 0;
-  if (readDecimal(text, value)) s.stack[kX] = value;
+  if (readShownNumber(c.shell.display.rawNumberText, value)) s.stack[kX] = value;
 }
 
 }  // namespace decimal

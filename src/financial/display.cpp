@@ -37,27 +37,6 @@ AnnunciatorPlace placeOf(Annunciator which) {
   return {"", "", kCursorColumn};
 }
 
-// A display text (" 1.2346-05", "-3.14") read back as the number it shows: every "+" is an
-// exponent, every "-" after the sign one with a negative sign.
-bool readShownNumber(const char* shown, double& value) {
-  char text[2 * shell::kNumberTextSize];
-  size_t length = 0;
-  for (size_t i = 0; shown[i] != '\0' && length + 2 < sizeof text; ++i) {
-    const char ch = shown[i];
-    if (i == 0 && ch == ' ') continue;
-    if (ch == '+') {
-      text[length++] = 'E';
-    } else if (ch == '-' && i > 0) {
-      text[length++] = 'E';
-      text[length++] = '-';
-    } else {
-      text[length++] = ch;
-    }
-  }
-  text[length] = '\0';
-  return decimal::readDecimal(text, value);
-}
-
 }  // namespace
 
 void parkCursor(shell::Shell& shell) {
@@ -81,7 +60,7 @@ double roundAsShown(Calculator& c, double value) {
   const shell::NumberText text =
       shell::formatFixed(c.shell, value, c.state.displayDigits, c.shell.profile.display.width);
   double rounded = value;
-  if (text.text[0] != '\0') readShownNumber(text.text, rounded);
+  if (text.text[0] != '\0') decimal::readShownNumber(text.text, rounded);
   return rounded;
 }
 

@@ -66,5 +66,21 @@ TEST(ReadDecimal, BeyondTheRangeIsNoNumber) {
   EXPECT_EQ(value, 3);
 }
 
+// What the display shows reads back as the number: the sign's blank, "+" and "-" exponents.
+TEST(ReadShownNumber, DisplayTextsReadBackAsTheirNumbers) {
+  const struct {
+    const char* shown;
+    double value;
+  } cases[] = {
+      {" 1.2346-05", 1.2346e-05}, {"-3.14", -3.14}, {" 6.0200+23", 6.02e23},
+      {"-1.5-03", -1.5e-03},      {" 0.00", 0},
+  };
+  for (const auto& c : cases) {
+    double value = -99;
+    EXPECT_TRUE(readShownNumber(c.shown, value)) << c.shown;
+    EXPECT_DOUBLE_EQ(value, c.value) << c.shown;
+  }
+}
+
 }  // namespace
 }  // namespace decimal
