@@ -15,45 +15,92 @@ ShadowFeeder::~ShadowFeeder() {
     std::lock_guard lock(mutex_);
     ending_ = true;
   }
-  changed_.notify_all();
+  work_.notify_one();
   thread_.join();
 }
 
 void ShadowFeeder::feed(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const size_t n = std::min(bytes.size(), kSlotBytes);
-    {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [this] { return queued_ < kSlots; });
-      const size_t slot = (head_ + queued_) % kSlots;
-      std::memcpy(slots_[slot].data(), bytes.data(), n);
-      lengths_[slot] = n;
-      ++queued_;
-    }
-    changed_.notify_all();
-    bytes.remove_prefix(n);
+  if (bytes.empty()) return;
+  std::unique_lock lock(mutex_);
+  if (bytes.size() <= kInlineBytes && idle()) {
+    // Nothing is queued and only this thread hands work over: the pane is ours meanwhile.
+    feeding_ = true;
+    lock.unlock();
+    feedPane(bytes);
+    lock.lock();
+    feeding_ = false;
+    return;
   }
+  while (!bytes.empty()) {
+    const size_t taken = enqueue(bytes);
+    bytes.remove_prefix(taken);
+    if (taken > 0) continue;
+    if (feederAsleep_) {  // full before it was told: it must make the room
+      feederAsleep_ = false;
+      work_.notify_one();
+    }
+    callerWaiting_ = true;
+    room_.wait(lock, [this] { return queued_ < kSlots; });
+    callerWaiting_ = false;
+  }
+  const bool wake = feederAsleep_;
+  feederAsleep_ = false;
+  lock.unlock();
+  if (wake) work_.notify_one();
+}
+
+size_t ShadowFeeder::enqueue(std::string_view bytes) {
+  if (queued_ > 0) {
+    const size_t tail = (head_ + queued_ - 1) % kSlots;
+    const bool inProgress = feeding_ && tail == head_;
+    if (!inProgress && lengths_[tail] < kSlotBytes) {
+      const size_t n = std::min(bytes.size(), kSlotBytes - lengths_[tail]);
+      std::memcpy(slots_[tail].data() + lengths_[tail], bytes.data(), n);
+      lengths_[tail] += n;
+      return n;
+    }
+  }
+  if (queued_ == kSlots) return 0;
+  const size_t slot = (head_ + queued_) % kSlots;
+  const size_t n = std::min(bytes.size(), kSlotBytes);
+  std::memcpy(slots_[slot].data(), bytes.data(), n);
+  lengths_[slot] = n;
+  ++queued_;
+  return n;
 }
 
 void ShadowFeeder::sync() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return queued_ == 0; });
+  if (idle()) return;
+  callerWaiting_ = true;
+  room_.wait(lock, [this] { return idle(); });
+  callerWaiting_ = false;
+}
+
+void ShadowFeeder::feedPane(std::string_view bytes) {
+  pane_.feed(bytes);
+  pane_.clearReplies();
+  pane_.takeBells();
 }
 
 void ShadowFeeder::run() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return queued_ > 0 || ending_; });
-    if (queued_ == 0) return;  // ending, and everything fed
+    while (queued_ == 0) {
+      if (ending_) return;  // everything fed
+      feederAsleep_ = true;
+      work_.wait(lock);
+      feederAsleep_ = false;
+    }
     const size_t slot = head_;
+    feeding_ = true;
     lock.unlock();
-    pane_.feed({slots_[slot].data(), lengths_[slot]});
-    pane_.clearReplies();
-    pane_.takeBells();
+    feedPane({slots_[slot].data(), lengths_[slot]});
     lock.lock();
+    feeding_ = false;
     head_ = (head_ + 1) % kSlots;
     --queued_;
-    changed_.notify_all();
+    if (callerWaiting_) room_.notify_one();
   }
 }
 

@@ -4,11 +4,18 @@
 // terminal does not wait for the parse.
 //
 // Invariants:
-// - The pane is fed every byte handed over, in order, by the feeding thread only, from the
-//   first feed until sync() returns; after sync() and until the next feed, the caller may read
-//   and change the pane.
-// - The queue is bounded (kSlots chunks of at most kSlotBytes): feed waits while it is full, so
-//   the parse cannot fall behind by more than that.
+// - The pane is fed every byte handed over, in order, from the first feed until sync()
+//   returns; after sync() and until the next feed, the caller may read and change the pane.
+//   Only one side feeds it at a time: the feeding thread, or the caller itself for a chunk of
+//   at most kInlineBytes that finds the feeder idle with nothing queued (a keystroke's echo
+//   is parsed at once, without waking the thread).
+// - The queue is bounded (kSlots slots of kSlotBytes): a chunk fills the last slot not yet
+//   being fed before it takes a new one, and feed waits while all are full, so the parse
+//   cannot fall behind by more than kSlots * kSlotBytes plus the slot in progress, and sync()
+//   never waits longer than the parse of that much.
+// - Each side wakes the other only when it sleeps: the feeder when handed work while idle,
+//   the caller when a slot frees while it waits in feed or sync. A steady stream costs no
+//   wake-up per chunk.
 // - The pane's answers to queries and its bells are dropped after each chunk (the user's
 //   terminal has the same bytes and answers and rings itself).
 // - An idle feeder sleeps on its condition variable without waking up; destruction feeds what
@@ -28,7 +35,8 @@ namespace host {
 class ShadowFeeder {
  public:
   static constexpr size_t kSlots = 4;
-  static constexpr size_t kSlotBytes = 64 * 1024;
+  static constexpr size_t kSlotBytes = 8 * 1024;
+  static constexpr size_t kInlineBytes = 512;
 
   explicit ShadowFeeder(VtermPane& pane);
   ~ShadowFeeder();
@@ -41,15 +49,23 @@ class ShadowFeeder {
 
  private:
   void run();
+  bool idle() const { return queued_ == 0 && !feeding_; }
+  void feedPane(std::string_view bytes);
+  // Copies what fits of bytes into the queue (the lock held); the bytes taken.
+  size_t enqueue(std::string_view bytes);
 
   VtermPane& pane_;
   std::array<std::vector<char>, kSlots> slots_;
   std::array<size_t, kSlots> lengths_{};
   size_t queued_ = 0;  // slots filled and not yet fed, starting at head_
   size_t head_ = 0;
+  bool feeding_ = false;        // the slot at head_ (or an inline chunk) is being fed
+  bool feederAsleep_ = false;   // the thread waits for work
+  bool callerWaiting_ = false;  // the caller waits for room or for the queue to empty
   bool ending_ = false;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable work_;
+  std::condition_variable room_;
   std::thread thread_;
 };
 
