@@ -17,6 +17,9 @@ namespace host {
 namespace {
 
 constexpr size_t kReadChunk = 64 * 1024;
+// A read this short means the child has paused (an echo, a prompt): the next read would find
+// nothing, so the terminal's input is looked at again at once.
+constexpr size_t kPauseBytes = 1024;
 constexpr int kCursorQueryMs = 300;
 constexpr int kDrainReads = 256;  // 16 MB at most after the child ended
 // The alternate screen without saving the cursor (the child's saved cursor stays its own).
@@ -117,6 +120,7 @@ size_t passOutputThrough(Residence& r, size_t maxBytes) {
     std::memmove(buffer, buffer + cut, size - cut);
     r.held = size - cut;
     total += read.bytes;
+    if (read.bytes < kPauseBytes) break;
   }
   if (r.app.outputEnded) {  // nothing will finish what was held
     deliver(r, {buffer, r.held});

@@ -21,9 +21,9 @@ namespace {
 
 // The most of the child's output parsed before the terminal's input is looked at again.
 constexpr size_t kPumpBytes = 256 * 1024;
-// Passing the output through, one read's worth: the parse runs on its own thread, so looking at
-// the terminal's input between reads costs little and the hotkey is seen sooner.
-constexpr size_t kPassBytes = 64 * 1024;
+// Passing the output through, a few reads' worth: the parse runs on its own thread, so looking
+// at the terminal's input between them costs little and the hotkey is seen sooner.
+constexpr size_t kPassBytes = 16 * 1024;
 constexpr std::chrono::milliseconds kLookInterval{1};
 // Without a process descriptor the child's exit is looked for this often once its terminal
 // has been hung up.
@@ -220,6 +220,11 @@ void ResidentSource::waitAndRead(int timeoutMs) {
 
   if (::poll(fds, count, timeoutMs) < 0) return;  // a signal: look again
   const auto ready = [&](Slot slot) { return index[slot] >= 0 && fds[index[slot]].revents != 0; };
+  // Keys that came with output are delivered before more output is read, so that a hotkey
+  // pops up without waiting behind it; never two waits running, so that a paste cannot hold
+  // the output back.
+  const bool deferOutput = ready(input) && !outputDeferred_;
+  outputDeferred_ = false;
   if (ready(input)) {
     core_.readInput();
     // The terminal went away, with no hang-up signal first: it ends residence as one does.
@@ -230,10 +235,12 @@ void ResidentSource::waitAndRead(int timeoutMs) {
   if (ready(pty)) {
     const short revents = fds[index[pty]].revents;
     if ((revents & POLLOUT) != 0) r_.app.process.flushInput();
-    if (!r_.popup) {
+    if (r_.popup) {
+      if ((revents & (POLLHUP | POLLERR)) != 0) r_.ptyHungUp = true;
+    } else if (deferOutput) {
+      outputDeferred_ = true;
+    } else {
       readOutput();
-    } else if ((revents & (POLLHUP | POLLERR)) != 0) {
-      r_.ptyHungUp = true;
     }
   }
   if (ready(process) || (processFd_ < 0 && r_.app.outputEnded)) noticeExit();

@@ -12,8 +12,9 @@
 // - While no pop-up is up the bytes of each keystroke that reached the BIOS buffer are kept
 //   for the application's read, bytes the PC makes nothing of go to the child in their turn,
 //   and the hotkey's bytes are dropped. During the pop-up keys go to the calculator only.
-// - The child's output is read only while no pop-up is up, at most kPumpBytes before the
-//   terminal's input is looked at again.
+// - The child's output is read only while no pop-up is up, at most kPumpBytes (kPassBytes
+//   passing it through) before the terminal's input is looked at again; keys that arrive
+//   with output are delivered before more of it is read (not in two waits running).
 // - Waits end with "nothing will come" once the application is gone (no pop-up up). During the
 //   pop-up the calculator stays up when the application ends, until the user leaves it, and no
 //   pop-up begins once it has ended.
@@ -60,6 +61,7 @@ class ResidentSource final : public platform::EventSource {
   Residence& r_;
   EventCore core_;
   SourceClock::time_point lastLook_{};
+  bool outputDeferred_ = false;  // the last wait left the child's output for the keys
   int processFd_ = -1;
   EndingSignals endingSignals_;
 };
