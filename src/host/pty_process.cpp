@@ -1,6 +1,7 @@
 #include "host/pty_process.h"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,10 +81,9 @@ winsize toWinsize(PtySize size) {
   return ws;
 }
 
-int openMaster(PtySize size, FileDescriptor& slave) {
+int openMaster(PtySize size, FileDescriptor& slave, char (&name)[128]) {
   FileDescriptor master(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
   if (master.get() < 0 || grantpt(master.get()) != 0 || unlockpt(master.get()) != 0) return -1;
-  char name[128];
   if (ptsname_r(master.get(), name, sizeof name) != 0) return -1;
   slave.reset(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
   if (slave.get() < 0) return -1;
@@ -92,34 +92,35 @@ int openMaster(PtySize size, FileDescriptor& slave) {
   return master.release();
 }
 
-// In the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void execChild(int slave, int errorPipe, char* const argv[], char* const envp[]) {
-  for (int sig = 1; sig < NSIG; ++sig) {
-    if (sig != SIGKILL && sig != SIGSTOP) std::signal(sig, SIG_DFL);
+// Starts the command in a session of its own on the terminal `slaveName`, with every signal
+// at its default and none blocked: 0, or the errno of what failed (the exec's included).
+// posix_spawn shares the address space until the exec instead of copying it as fork does,
+// which makes the start quicker; the child opens the terminal as a session leader that has
+// none, so it becomes its controlling terminal.
+int spawnChild(const char* slaveName, char* const argv[], char* const envp[], pid_t& pid) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  if (posix_spawn_file_actions_init(&actions) != 0) return EAGAIN;
+  if (posix_spawnattr_init(&attributes) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return EAGAIN;
   }
-  sigset_t none;
+  sigset_t all, none;
+  sigfillset(&all);
   sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  if (setsid() >= 0 && ioctl(slave, TIOCSCTTY, 0) == 0 && dup2(slave, 0) == 0 &&
-      dup2(slave, 1) == 1 && dup2(slave, 2) == 2) {
-    if (slave > 2) ::close(slave);
-    execvpe(argv[0], argv, envp);
+  int error = posix_spawn_file_actions_addopen(&actions, 0, slaveName, O_RDWR, 0);
+  if (error == 0) error = posix_spawn_file_actions_adddup2(&actions, 0, 1);
+  if (error == 0) error = posix_spawn_file_actions_adddup2(&actions, 0, 2);
+  if (error == 0) error = posix_spawnattr_setsigdefault(&attributes, &all);
+  if (error == 0) error = posix_spawnattr_setsigmask(&attributes, &none);
+  if (error == 0) {
+    error = posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   }
-  const int error = errno;
-  [[maybe_unused]] ssize_t written = ::write(errorPipe, &error, sizeof error);
-  _exit(127);
-}
-
-// Blocks until the child has exec'd (the pipe closes on exec) or reported why it could not:
-// 0, or the errno of the failed exec.
-int execError(int errorPipe) {
-  int error = 0;
-  for (;;) {
-    const ssize_t n = ::read(errorPipe, &error, sizeof error);
-    if (n == 0) return 0;
-    if (n > 0) return error != 0 ? error : EIO;
-    if (errno != EINTR) return errno;
-  }
+  if (error == 0) error = posix_spawnp(&pid, argv[0], &actions, &attributes, argv, envp);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return error;
 }
 
 int shellStatus(int waitStatus) {
@@ -163,27 +164,18 @@ PtyError PtyProcess::start(const PtyCommand& command) {
   std::vector<char*> envp = pointers(envStrings);
 
   FileDescriptor slave;
-  FileDescriptor master(openMaster(command.size, slave));
+  char slaveName[128];
+  FileDescriptor master(openMaster(command.size, slave, slaveName));
   if (master.get() < 0) return PtyError::noPseudoTerminal;
-  int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC) != 0) return PtyError::forkFailed;
-  FileDescriptor errorRead(pipeFds[0]);
-  FileDescriptor errorWrite(pipeFds[1]);
 
-  const pid_t pid = fork();
-  if (pid < 0) return PtyError::forkFailed;
-  if (pid == 0) execChild(slave.get(), errorWrite.get(), argv.data(), envp.data());
-
-  slave.reset();
-  errorWrite.reset();
+  pid_t pid = -1;
   command_ = argvStrings.front();
-  startErrno_ = execError(errorRead.get());
-  if (startErrno_ != 0) {
-    int waitStatus = 0;
-    while (waitpid(pid, &waitStatus, 0) < 0 && errno == EINTR) {
-    }
-    return PtyError::execFailed;
-  }
+  startErrno_ = spawnChild(slaveName, argv.data(), envp.data(), pid);
+  slave.reset();
+  // No process could be made (EAGAIN, ENOMEM), or the command could not be run: the failed
+  // child is reaped by posix_spawn itself.
+  if (startErrno_ == EAGAIN || startErrno_ == ENOMEM) return PtyError::forkFailed;
+  if (startErrno_ != 0) return PtyError::execFailed;
   const int flags = fcntl(master.get(), F_GETFL);
   fcntl(master.get(), F_SETFL, flags | O_NONBLOCK);
   masterFd_ = master.release();
