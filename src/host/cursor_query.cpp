@@ -47,9 +47,12 @@ bool isCursorReport(std::string_view bytes) {
   return findAnswer(text, at, length, position) && at == 0 && length == text.size();
 }
 
-std::optional<CursorPosition> queryCursorPosition(int inputFd, int outputFd, int timeoutMs,
+bool askCursorPosition(int outputFd) {
+  return writeAll(outputFd, "\x1b[6n") == 0;
+}
+
+std::optional<CursorPosition> awaitCursorPosition(int inputFd, int timeoutMs,
                                                   std::string& otherInput) {
-  if (writeAll(outputFd, "\x1b[6n") != 0) return std::nullopt;
   const auto deadline = SourceClock::now() + std::chrono::milliseconds(timeoutMs);
   std::string read;
   for (;;) {

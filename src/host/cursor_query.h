@@ -18,7 +18,11 @@ struct CursorPosition {
   int col = 0;
 };
 
-std::optional<CursorPosition> queryCursorPosition(int inputFd, int outputFd, int timeoutMs,
+// Sends the question; false when the terminal cannot be written. The answer is awaited
+// apart, so that other start-up work can go on while the terminal answers.
+bool askCursorPosition(int outputFd);
+// Waits for the answer to the question sent.
+std::optional<CursorPosition> awaitCursorPosition(int inputFd, int timeoutMs,
                                                   std::string& otherInput);
 
 // Whether bytes are one whole answer (CSI row ; col R).

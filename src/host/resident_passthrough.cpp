@@ -87,8 +87,12 @@ void startPassThrough(Residence& r) {
   // The screen holds what was there before (the banner, the user's earlier commands): the
   // shadow knows only where the cursor stands, when the terminal says.
   VtermPane& pane = r.app.pane;
+  const bool asked = askCursorPosition(r.options.outputFd);
+  // The feeding thread starts while the terminal answers; the pane stays this thread's until
+  // the first feed.
+  r.shadow = std::make_unique<ShadowFeeder>(pane);
   const std::optional<CursorPosition> cursor =
-      queryCursorPosition(r.options.inputFd, r.options.outputFd, kCursorQueryMs, r.earlyInput);
+      asked ? awaitCursorPosition(r.options.inputFd, kCursorQueryMs, r.earlyInput) : std::nullopt;
   if (cursor) {
     pane.feed("\x1b[" + std::to_string(cursor->row + 1) + ";" + std::to_string(cursor->col + 1) +
               "H");
@@ -97,7 +101,6 @@ void startPassThrough(Residence& r) {
     pane.setUnknownRows(pane.grid().rows());
     r.cursorAnswerLate = true;
   }
-  r.shadow = std::make_unique<ShadowFeeder>(pane);
 }
 
 size_t passOutputThrough(Residence& r, size_t maxBytes) {
