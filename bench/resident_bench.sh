@@ -8,8 +8,11 @@
 #               delivered are shown beside the time
 #   idle        a resident tavp hosting an idle shell, and a tmux server and client with an
 #               idle shell, side by side for IDLE_S seconds: CPU seconds and context switches
-#   key echo    a key typed into `cat` until its echo comes back, bare and through tavp
-#   first prompt  from the start to an interactive shell's first prompt, bare and through tavp
+#   key echo    a key typed into `cat` until its echo comes back, bare, through tavp and
+#               through bench/pty_relay (a host that only polls, reads and writes: the floor
+#               of any program that hosts the child on a pseudo-terminal of its own)
+#   first prompt  from the start to an interactive shell's first prompt, bare, through tavp
+#               and through pty_relay
 #   pop-up      Alt+Shift+P until the Face is fully drawn, over an idle shell and over a child
 #               flooding output; RUNS times each
 #   memory      resident set size (VmRSS) of tavp beside the tmux server and client together
@@ -23,10 +26,12 @@ size_mb=${1:-200}
 idle_s=${2:-30}
 runs=${3:-20}
 tavp=$PWD/build/release/src/apps/tavp
+relay=$PWD/build/release/bench/pty_relay
 
 . bench/common.sh
 need_tmux resident_bench.sh
 build_release tavp "$tavp"
+build_release pty_relay "$relay"
 
 work=$(mktemp -d)
 socket="tavro-bench-$$"
@@ -96,10 +101,11 @@ rm -f "$short" "$long" "$sgr"
 
 # ---- idle, pop-up latency, memory ----
 
-python3 - "$tavp" "$socket" "$idle_s" "$runs" <<'PY'
+python3 - "$tavp" "$socket" "$idle_s" "$runs" "$relay" <<'PY'
 import os, pty, select, signal, subprocess, sys, time, fcntl, struct, termios
 
 tavp, socket, idle_s, runs = sys.argv[1], sys.argv[2], float(sys.argv[3]), int(sys.argv[4])
+relay = sys.argv[5]
 ticks = os.sysconf("SC_CLK_TCK")
 
 def spawn(argv, rows=25, cols=80):
@@ -201,22 +207,25 @@ def first_prompt_ms(argv):
     return took
 
 print(f"\n== key echo: a key into cat until its echo is back, median of {runs * 5}")
-bare_pid, bare_fd = spawn(["cat"])
-echo_pid, echo_fd = spawn([tavp, "--", "cat"])
-drain([bare_fd, echo_fd], 1.0)
-bare_echo, tavp_echo = echo_ms(bare_fd, runs * 5), echo_ms(echo_fd, runs * 5)
-print(f"bare {bare_echo:.3f} ms  tavp {tavp_echo:.3f} ms  ratio {tavp_echo / bare_echo:.2f} (goal <= 1.5)")
-for pid in (bare_pid, echo_pid):
+hosts = {"bare": [], "relay": [relay], "tavp": [tavp, "--"]}
+echoing = {name: spawn(host + ["cat"]) for name, host in hosts.items()}
+drain([fd for _, fd in echoing.values()], 1.0)
+echo = {name: echo_ms(fd, runs * 5) for name, (_, fd) in echoing.items()}
+print(f"bare {echo['bare']:.3f} ms  relay {echo['relay']:.3f} ms  tavp {echo['tavp']:.3f} ms  "
+      f"ratio {echo['tavp'] / echo['bare']:.2f} (goal <= 1.5; the relay's, the floor: "
+      f"{echo['relay'] / echo['bare']:.2f}; tavp over the relay {echo['tavp'] / echo['relay']:.2f})")
+for pid, _ in echoing.values():
     os.kill(pid, signal.SIGHUP)
     os.waitpid(pid, 0)
 
 print(f"\n== first prompt: from the start to an interactive shell's prompt, median of {runs}")
 os.environ["PS1"] = "ready> "
 shell = ["/bin/sh", "-i"]
-bare_first = median([first_prompt_ms(shell) for _ in range(runs)])
-tavp_first = median([first_prompt_ms([tavp, "--"] + shell) for _ in range(runs)])
-print(f"bare {bare_first:.1f} ms  tavp {tavp_first:.1f} ms  ratio {tavp_first / bare_first:.2f} "
-      f"(goal <= 2; tavp's includes its banner and the cursor query)")
+first = {name: median([first_prompt_ms(host + shell) for _ in range(runs)])
+         for name, host in hosts.items()}
+print(f"bare {first['bare']:.1f} ms  relay {first['relay']:.1f} ms  tavp {first['tavp']:.1f} ms  "
+      f"ratio {first['tavp'] / first['bare']:.2f} (goal <= 2; the relay's "
+      f"{first['relay'] / first['bare']:.2f}; tavp's includes its banner and the cursor query)")
 
 def popup_ms(fd, flooding):
     """Alt+Shift+P until the frame that brings "F1 for Help" is in, then Esc."""
