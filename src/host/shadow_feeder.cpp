@@ -40,7 +40,7 @@ void ShadowFeeder::feed(std::string_view bytes) {
       work_.notify_one();
     }
     callerWaiting_ = true;
-    room_.wait(lock, [this] { return queued_ < kSlots; });
+    room_.wait(lock, [this] { return queued_ <= kRoomSlots; });
     callerWaiting_ = false;
   }
   const bool wake = feederAsleep_;
@@ -100,7 +100,7 @@ void ShadowFeeder::run() {
     feeding_ = false;
     head_ = (head_ + 1) % kSlots;
     --queued_;
-    if (callerWaiting_) room_.notify_one();
+    if (callerWaiting_ && queued_ <= kRoomSlots) room_.notify_one();
   }
 }
 

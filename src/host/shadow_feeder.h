@@ -14,8 +14,8 @@
 //   cannot fall behind by more than kSlots * kSlotBytes plus the slot in progress, and sync()
 //   never waits longer than the parse of that much.
 // - Each side wakes the other only when it sleeps: the feeder when handed work while idle,
-//   the caller when a slot frees while it waits in feed or sync. A steady stream costs no
-//   wake-up per chunk.
+//   the caller when it waits in feed or sync and the queue is down to kRoomSlots slots. A
+//   steady stream costs no wake-up per chunk.
 // - The pane's answers to queries and its bells are dropped after each chunk (the user's
 //   terminal has the same bytes and answers and rings itself).
 // - An idle feeder sleeps on its condition variable without waking up; destruction feeds what
@@ -34,9 +34,12 @@ namespace host {
 
 class ShadowFeeder {
  public:
-  static constexpr size_t kSlots = 4;
+  static constexpr size_t kSlots = 8;
   static constexpr size_t kSlotBytes = 8 * 1024;
   static constexpr size_t kInlineBytes = 512;
+  // A caller waiting for room is woken once this few slots are left queued, so that each
+  // wait makes room for several reads rather than one.
+  static constexpr size_t kRoomSlots = kSlots / 2;
 
   explicit ShadowFeeder(VtermPane& pane);
   ~ShadowFeeder();
