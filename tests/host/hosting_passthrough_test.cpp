@@ -352,6 +352,22 @@ TEST(PassThrough, APopupDuringAFloodLosesNoByteAndSplitsNoSequence) {
   std::remove(path.c_str());
 }
 
+// A paste into a child that echoes it, keys and output crossing in nearly every wait: it
+// comes back whole and in order.
+TEST(PassThrough, APasteIntoAnEchoingChildComesBackWhole) {
+  std::string paste;
+  for (int i = 0; i < 4000; ++i) paste += "pasted line " + std::to_string(i) + "\r";
+  paste += "paste-end";
+  RawTerminal t({kTavp, "--", "/bin/sh", "-c", "stty raw -echo; echo echoing; exec cat"});
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.readUntil("echoing"));
+  t.type(paste);
+  ASSERT_TRUE(t.readUntil("paste-end"));
+  const size_t start = t.received.find("pasted line 0\r");
+  ASSERT_NE(start, std::string::npos);
+  EXPECT_EQ(t.received.substr(start), paste);
+}
+
 // A terminal that answers where its cursor is only after tavp stopped waiting: the answer is
 // not typed into the child.
 TEST(PassThrough, ALateCursorAnswerIsNotTheChilds) {
