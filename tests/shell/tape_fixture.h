@@ -60,18 +60,20 @@ struct TestCalculator {
   KeyWord lastKey = 0;
   bool digits = false;
   std::function<void()> onStore;  // runs at every store of a named key (the file is open)
+  const KeyRecord* keys;
   CalculatorHooks hooks;
 
-  TestCalculator() {
+  // The key table is the test program's unless a test hands over another program's.
+  explicit TestCalculator(const KeyRecord* keyTable = kTestKeys) : keys(keyTable) {
     hooks.context = this;
-    hooks.keyTable = kTestKeys;
+    hooks.keyTable = keys;
     hooks.canonicalKey = [](void*, KeyWord key) -> KeyWord {
       return key >= 0x30 && key <= 0x39 ? kFaceDigits[key - 0x30] : key;
     };
     hooks.storeNamedKey = [](void* c, Shell&, const char* name, int step, int word) {
       auto& calc = *static_cast<TestCalculator*>(c);
       if (calc.onStore) calc.onStore();
-      for (const KeyRecord* r = kTestKeys; r->key != 0; ++r) {
+      for (const KeyRecord* r = calc.keys; r->key != 0; ++r) {
         if (std::strcmp(r->name, name) != 0) continue;
         KeyWord value = r->key;
         for (int d = 0; d < 10; ++d) {
@@ -159,13 +161,17 @@ struct ShellBench {
   TestCalculator calc;
   Shell shell;
 
-  explicit ShellBench(const Profile& profile = kSeparateSignProfile)
-      : shell(pc.machine, profile, calc.hooks) {
+  explicit ShellBench(const Profile& profile = kSeparateSignProfile,
+                      const KeyRecord* keyTable = kTestKeys)
+      : calc(keyTable), shell(pc.machine, profile, calc.hooks) {
     pc.setEventSource(&keys);
     drawHelpWindow(shell);
     installTape(shell);
     installProgramFiles(shell);
   }
+
+  explicit ShellBench(const rig::ProgramUnderTest& program)
+      : ShellBench(program.profile, program.keys) {}
 
   int beeps() { return pc.devices().speaker.beepCount; }
 
