@@ -28,9 +28,8 @@ constexpr KeyWord lower(KeyWord plain) {
 inline constexpr KeyWord k1 = 0x0231, k7 = 0x0837, k8 = 0x0938, k9 = 0x0A39, k0 = 0x0B30;
 inline constexpr KeyWord kQ = 0x1071, kE = 0x1265, kR = 0x1372, kT = 0x1474, kU = 0x1675;
 inline constexpr KeyWord kI = 0x1769, kO = 0x186F, kA = 0x1E61, kS = 0x1F73, kH = 0x2368;
-inline constexpr KeyWord kJ = 0x246A;
-inline constexpr KeyWord kK = 0x256B, kL = 0x266C, kZ = 0x2C7A, kV = 0x2F76, kM = 0x326D;
-inline constexpr KeyWord kComma = 0x332C, kPeriod = 0x342E, kSlash = 0x352F;
+inline constexpr KeyWord kJ = 0x246A, kK = 0x256B, kL = 0x266C, kZ = 0x2C7A, kV = 0x2F76;
+inline constexpr KeyWord kM = 0x326D, kComma = 0x332C, kPeriod = 0x342E, kSlash = 0x352F;
 }  // namespace testKeys
 
 inline constexpr shell::KeyRecord kTestKeys[] = {
