@@ -43,6 +43,7 @@ CellGrid::CellGrid(int rows, int cols) : rows_(rows), cols_(cols) {
     screen.cells.assign(static_cast<size_t>(rows) * cols, GridCell{});
     mapRowsInOrder(screen.cells, screen.rowStart, rows, cols);
   }
+  blankRow_.assign(cols, GridCell{});
   damage_.assign(rows, DamageSpan{});
   damageAll();
 }
@@ -96,6 +97,38 @@ void CellGrid::putComposedOrWide(int row, int col, const uint32_t* chars, int wi
   damage(row, std::max(col - 1, 0), std::min(end + 1, cols_));
 }
 
+void CellGrid::putAsciiRun(int row, int col, const char* text, int n, const CellAttr& attr) {
+  assert(row >= 0 && row < rows_ && col >= 0 && n >= 0 && col + n <= cols_ &&
+         "the run fits on its row");
+  if (n == 0) return;
+  GridCell* cells = mutableRow(row);
+  // A glyph written over either half of a wide character also damages its neighbours: the
+  // first cell when it is such a half, the last when it is a wide character's first half (or
+  // the only one, a second half).
+  const int last = col + n - 1;
+  const int begin = cells[col].width != 1 ? std::max(col - 1, 0) : col;
+  const bool pastEnd = cells[last].width == 2 || (n == 1 && cells[col].width == 0);
+  const int end = pastEnd ? std::min(col + n + 1, cols_) : col + n;
+  for (int i = 0; i < n; ++i) {
+    GridCell& cell = cells[col + i];
+    cell.chars = {static_cast<unsigned char>(text[i])};
+    cell.attr = attr;
+    cell.width = 1;
+  }
+  repairWideBoundary(cells, cols_, col);
+  repairWideBoundary(cells, cols_, col + n);
+  damage(row, begin, end);
+}
+
+// A whole row never cuts a wide character, so it needs no repair at its ends.
+void CellGrid::blankWholeRow(int row, const CellAttr& blank) {
+  if (!(blankRowAttr_ == blank)) {
+    std::fill(blankRow_.begin(), blankRow_.end(), blankCell(blank));
+    blankRowAttr_ = blank;
+  }
+  std::copy(blankRow_.begin(), blankRow_.end(), mutableRow(row));
+}
+
 void CellGrid::blankRow(int row, int left, int right, const CellAttr& blank) {
   GridCell* cells = mutableRow(row);
   const GridCell blankOne = blankCell(blank);
@@ -136,12 +169,10 @@ void CellGrid::scrollRows(CellRect rect, int downward, const CellAttr& blank) {
   const int count = std::abs(downward);
   if (downward > 0) {
     std::rotate(first, first + count, last);
-    for (int row = rect.bottom - count; row < rect.bottom; ++row) {
-      blankRow(row, 0, cols_, blank);
-    }
+    for (int row = rect.bottom - count; row < rect.bottom; ++row) blankWholeRow(row, blank);
   } else {
     std::rotate(first, last - count, last);
-    for (int row = rect.top; row < rect.top + count; ++row) blankRow(row, 0, cols_, blank);
+    for (int row = rect.top; row < rect.top + count; ++row) blankWholeRow(row, blank);
   }
   for (int row = rect.top; row < rect.bottom; ++row) damage(row, 0, cols_);
 }
@@ -229,6 +260,7 @@ int CellGrid::resize(int rows, int cols) {
   cols_ = cols;
   cursor_.row = std::min(cursor_.row - dropTop, rows - 1);
   cursor_.col = std::min(cursor_.col, cols - 1);
+  blankRow_.assign(cols, blankCell(blankRowAttr_));
   damage_.assign(rows, DamageSpan{});
   damageAll();
   return dropTop;

@@ -7,8 +7,8 @@
 //   full-screen programs switch to); exactly one is active and all reads and writes go to it.
 // - A screen keeps its rows in storage slots and maps each screen row to the start of a slot
 //   (rowStart is a permutation of the slots). Scrolling whole-width rows rotates that map and
-//   blanks the recycled slots: the other cells never move. (The map points into the grid's
-//   own storage, so a grid is moved, never copied.)
+//   blanks the recycled slots by copying a prepared blank row: the other cells never move.
+//   (The map points into the grid's own storage, so a grid is moved, never copied.)
 // - A cell holds up to kCellChars codepoints (a base character and combining marks, NUL-ended
 //   when shorter); an erased cell holds none (chars[0] == 0), which a terminal keeps apart
 //   from a written space (selection, trailing blanks) and shows the same. A wide character occupies
@@ -118,6 +118,9 @@ class CellGrid {
     target.attr = attr;
     damage(row, col, col + 1);
   }
+  // n printable ASCII characters (0x20..0x7E) from col on, as n putGlyph calls would write
+  // them; the caller makes sure the run fits on the row (col + n <= cols), so nothing wraps.
+  void putAsciiRun(int row, int col, const char* text, int n, const CellAttr& attr);
   // Blanks the rectangle with the attributes given (the pen's colours, as terminals erase).
   void erase(CellRect rect, const CellAttr& blank);
   // Moves the rectangle's contents up (downward > 0) or down (downward < 0) by that many rows
@@ -162,6 +165,7 @@ class CellGrid {
   }
   void damageAll();
   void blankRow(int row, int left, int right, const CellAttr& blank);
+  void blankWholeRow(int row, const CellAttr& blank);
   void scrollRows(CellRect rect, int downward, const CellAttr& blank);
   void scrollColumns(CellRect rect, int rightward, const CellAttr& blank);
   void resizeScreen(Screen& screen, int rows, int cols, int dropTop) const;
@@ -173,6 +177,8 @@ class CellGrid {
   int active_ = 0;
   bool reverseVideo_ = false;
   GridCursor cursor_;
+  std::vector<GridCell> blankRow_;  // cols erased cells in blankRowAttr_, copied into new rows
+  CellAttr blankRowAttr_;
   std::vector<DamageSpan> damage_;
   bool anyDamage_ = false;
   bool cursorDamaged_ = false;

@@ -159,6 +159,79 @@ TEST(CellGrid, ScrollingWholeRowsBlanksWhatComesIn) {
   EXPECT_EQ(grid.cell(0, 1).attr, CellAttr{});
 }
 
+TEST(CellGrid, ScrolledInRowsAreBlankAcrossTheWholeWidthAfterAResize) {
+  CellGrid grid(2, 3);
+  grid.scroll({0, 0, 2, 3}, 1, 0, background(5));
+  grid.resize(2, 6);
+  for (int col = 0; col < 6; ++col) putNarrow(grid, 0, col, U'x');
+  grid.scroll({0, 0, 2, 6}, -1, 0, background(5));
+  for (int col = 0; col < 6; ++col) {
+    EXPECT_EQ(grid.cell(0, col).chars[0], kErased) << col;
+    EXPECT_EQ(grid.cell(0, col).attr, background(5)) << col;
+    EXPECT_EQ(grid.cell(1, col).chars[0], U'x') << col;
+  }
+}
+
+// One row holding every kind of cell a run can land on: narrow, erased, both halves of wide
+// characters (one at the row's end) and a character with a combining mark.
+//   col: 0   1      2-3   4        5-6   7   8-9
+//        a   erased wide  e+U+0301 wide  x   wide
+CellGrid mixedRow() {
+  CellGrid grid(2, 10);
+  const uint32_t wide[2] = {0x4E2D, 0};
+  const uint32_t composed[3] = {U'e', 0x0301, 0};
+  putNarrow(grid, 0, 0, U'a');
+  grid.erase({0, 1, 1, 2}, background(3));
+  grid.putGlyph(0, 2, wide, 2, background(4));
+  grid.putGlyph(0, 4, composed, 1, {});
+  grid.putGlyph(0, 5, wide, 2, background(6));
+  putNarrow(grid, 0, 7, U'x');
+  grid.putGlyph(0, 8, wide, 2, background(8));
+  putNarrow(grid, 1, 0, U'b');
+  grid.clearDamage();
+  return grid;
+}
+
+TEST(CellGrid, AnAsciiRunWritesWhatAGlyphAtATimeWould) {
+  struct Case {
+    int col;
+    int n;
+    const char* what;
+  };
+  const Case cases[] = {
+      {0, 10, "the whole row"},
+      {0, 1, "the first column"},
+      {2, 1, "a wide character's first half alone"},
+      {3, 1, "a wide character's second half alone"},
+      {3, 2, "a second half, then the combined character"},
+      {4, 2, "the combined character, then a first half"},
+      {5, 2, "exactly one wide character"},
+      {6, 3, "from a second half onto a first half"},
+      {8, 2, "the wide character at the row's end"},
+      {9, 1, "the row's last column, a second half"},
+      {1, 0, "nothing"},
+  };
+  const CellAttr pen{{ColorKind::rgb, 0, 1, 2, 3}, {ColorKind::indexed, 17, 0, 0, 0}, kAttrBold};
+  const char text[] = "0123456789";
+  for (const Case& c : cases) {
+    CellGrid byGlyph = mixedRow();
+    for (int i = 0; i < c.n; ++i) {
+      const uint32_t chars[2] = {static_cast<uint32_t>(text[i]), 0};
+      byGlyph.putGlyph(0, c.col + i, chars, 1, pen);
+    }
+    CellGrid byRun = mixedRow();
+    byRun.putAsciiRun(0, c.col, text, c.n, pen);
+    for (int row = 0; row < 2; ++row) {
+      for (int col = 0; col < 10; ++col) {
+        EXPECT_EQ(byRun.cell(row, col), byGlyph.cell(row, col))
+            << c.what << " at " << row << "," << col;
+      }
+      EXPECT_EQ(byRun.rowDamage(row).begin, byGlyph.rowDamage(row).begin) << c.what << " " << row;
+      EXPECT_EQ(byRun.rowDamage(row).end, byGlyph.rowDamage(row).end) << c.what << " " << row;
+    }
+  }
+}
+
 TEST(CellGrid, TheAlternateScreenHasItsOwnCells) {
   CellGrid grid(3, 3);
   putNarrow(grid, 1, 1, U'n');
