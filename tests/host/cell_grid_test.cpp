@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
@@ -230,6 +231,65 @@ TEST(CellGrid, AnAsciiRunWritesWhatAGlyphAtATimeWould) {
       EXPECT_EQ(byRun.rowDamage(row).end, byGlyph.rowDamage(row).end) << c.what << " " << row;
     }
   }
+}
+
+TEST(CellGrid, CellsReadBackTheAttributesTheyWereWrittenIn) {
+  const CellAttr attrs[] = {
+      {},
+      {{ColorKind::indexed, 0, 0, 0, 0}, {ColorKind::indexed, 255, 0, 0, 0}, kAttrBold},
+      {{ColorKind::rgb, 0, 0x12, 0x34, 0x56}, {ColorKind::rgb, 0, 0xFF, 0x00, 0x80}, 0xFF},
+      {{ColorKind::rgb, 0, 0, 0, 0}, {}, kAttrUnderline | kAttrUnderlineCurly},
+  };
+  for (const CellAttr& attr : attrs) {
+    CellGrid grid(1, 5);
+    const uint32_t wide[2] = {0x4E2D, 0};
+    grid.putGlyph(0, 0, wide, 2, attr);
+    grid.putAsciiRun(0, 2, "ab", 2, attr);
+    grid.erase({0, 4, 1, 5}, attr);
+    for (int col = 0; col < 5; ++col) EXPECT_EQ(grid.cell(0, col).attr, attr) << col;
+    EXPECT_EQ(grid.cell(0, 1).width, 0);
+    EXPECT_EQ(grid.cell(0, 3).chars[0], U'b');
+  }
+}
+
+// Each call writes a combined character unlike the one before: a base letter and two marks.
+std::array<char32_t, kCellChars> combinedNumber(int i) {
+  return {static_cast<char32_t>(U'a' + i % 26), static_cast<char32_t>(0x300 + i % 97),
+          static_cast<char32_t>(0x340 + i / 97 % 50), 0};
+}
+
+TEST(CellGrid, CombinedCharactersOutliveTheirTableBeingCompacted) {
+  CellGrid grid(3, 4);
+  const uint32_t accented[3] = {U'e', 0x0301, 0};
+  const uint32_t outOfRange[2] = {0x7FFFFFFF, 0};
+  grid.putGlyph(0, 0, accented, 1, {});
+  grid.move({1, 0, 2, 1}, {0, 0, 1, 1});  // two cells now hold the same character
+  grid.putGlyph(0, 1, outOfRange, 1, {});
+  grid.useAlternateScreen(true);
+  grid.putGlyph(0, 0, accented, 1, {});
+
+  std::array<std::array<char32_t, kCellChars>, 4> lastWritten{};
+  for (int i = 0; i < 20000; ++i) {
+    const std::array<char32_t, kCellChars> chars = combinedNumber(i);
+    const uint32_t glyph[kCellChars + 1] = {chars[0], chars[1], chars[2], 0, 0};
+    const bool alternate = i % 2 == 0;
+    grid.useAlternateScreen(alternate);
+    if (alternate) {
+      grid.putGlyph(2, i % 4, glyph, 1, {});
+      lastWritten[i % 4] = chars;
+    } else {
+      grid.putGlyph(2, 3, glyph, 1, {});
+    }
+  }
+  const std::array<char32_t, kCellChars> expectedAccent = {U'e', 0x0301, 0, 0};
+  grid.useAlternateScreen(false);
+  EXPECT_EQ(grid.cell(0, 0).chars, expectedAccent);
+  EXPECT_EQ(grid.cell(1, 0).chars, expectedAccent);
+  EXPECT_EQ(grid.cell(0, 1).chars, (std::array<char32_t, kCellChars>{0x7FFFFFFF, 0, 0, 0}));
+  EXPECT_EQ(grid.cell(2, 3).chars, combinedNumber(19999));
+  grid.useAlternateScreen(true);
+  EXPECT_EQ(grid.cell(0, 0).chars, expectedAccent);
+  for (int col = 0; col < 4; ++col) EXPECT_EQ(grid.cell(2, col).chars, lastWritten[col]) << col;
 }
 
 TEST(CellGrid, TheAlternateScreenHasItsOwnCells) {
