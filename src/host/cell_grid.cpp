@@ -228,7 +228,9 @@ void CellGrid::scrollRows(CellRect rect, int downward, const CellAttr& blank) {
     std::rotate(first, last - count, last);
     for (int row = rect.top; row < rect.top + count; ++row) blankWholeRow(row, blank);
   }
-  for (int row = rect.top; row < rect.bottom; ++row) damage(row, 0, cols_);
+  // Every row of the region changed across its whole width.
+  std::fill(damage_.begin() + rect.top, damage_.begin() + rect.bottom, DamageSpan{0, cols_});
+  anyDamage_ = true;
 }
 
 void CellGrid::scroll(CellRect rect, int downward, int rightward, const CellAttr& blank) {
