@@ -213,7 +213,6 @@ class CellGrid {
   void blankRow(int row, int left, int right, const CellAttr& blank);
   void blankWholeRow(int row, const CellAttr& blank);
   void scrollRows(CellRect rect, int downward, const CellAttr& blank);
-  void scrollColumns(CellRect rect, int rightward, const CellAttr& blank);
   void resizeScreen(Screen& screen, int rows, int cols, int dropTop) const;
   CellRect clip(CellRect rect) const;
 
