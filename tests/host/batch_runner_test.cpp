@@ -8,34 +8,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "programmer/calculator.h"
-#include "programmer/key_records.h"
-#include "programmer/session.h"
 #include "shell/key_input.h"
 #include "shell/tape.h"
 #include "shell/windows.h"
+#include "support/captured_output.h"
 #include "support/shell_rig.h"
 
 namespace host {
 namespace {
 
-// Output of a run, caught in temporary files.
-struct Captured {
-  Captured() : out(std::tmpfile()), err(std::tmpfile()) {}
-  ~Captured() {
-    std::fclose(out);
-    std::fclose(err);
-  }
-  static std::string text(std::FILE* f) {
-    std::fflush(f);
-    std::rewind(f);
-    std::string all;
-    for (int c; (c = std::fgetc(f)) != EOF;) all += static_cast<char>(c);
-    return all;
-  }
-  std::FILE* out;
-  std::FILE* err;
-};
+using Captured = support::CapturedOutput;
 
 // A calculator that only records each key it reads on the tape, until OFF.
 struct RecordingSession {
@@ -53,6 +35,70 @@ struct RecordingSession {
   }
 };
 
+// A calculator with programs: P/R switches program entry, where keys are only recorded (Esc
+// and Z too), and R/S runs a program that never stops by itself. It looks at the keyboard
+// between its steps as a running program does, and a key there stops it.
+struct ProgramSession {
+  shell::Shell& shell;
+  long long steps = 0;
+  void operator()() {
+    if (!shell::enterPopupFrame(shell)) return;
+    for (;;) {
+      const shell::KeyWord key = shell::nextKey(shell);
+      if (key == kProgramEntry) {
+        shell.programEntry = !shell.programEntry;
+      } else if (shell.programEntry) {
+        continue;
+      } else if (key == shell::kOffKey) {
+        break;
+      } else if (key == kRunStop) {
+        runUntilAKey();
+      } else {
+        shell::tapeLine(shell, key, false, false);
+      }
+    }
+    shell::exitPopupFrame(shell);
+  }
+  void runUntilAKey() {
+    shell.running = true;
+    while (!shell::keyWaiting(shell)) ++steps;
+    shell::nextKey(shell);  // the key that stopped the program is used up by the stop
+    shell.running = false;
+  }
+  static constexpr shell::KeyWord kProgramEntry = 0x9E61, kRunStop = 0x1F73;
+};
+
+struct ProgramRig : rig::ShellRig {
+  ProgramRig() { shell::installTape(shell); }
+  int run(const char* script, long long runLimit) {
+    BatchRun batch{"tavt", false, io.out, io.err};
+    batch.runLimit = runLimit;
+    return runBatchText(pc, shell, script, std::ref(session), batch);
+  }
+  Captured io;
+  ProgramSession session{shell};
+};
+
+TEST(BatchRunner, ProgramEntryIsLeftBeforeTheSessionEnds) {
+  ProgramRig r;
+  ASSERT_EQ(r.run("Sto P/R 1 2 + <Esc>", kBatchRunLimit), kBatchDone);
+  EXPECT_FALSE(r.shell.programEntry) << "left with P/R before OFF";
+  EXPECT_EQ(Captured::text(r.io.err), "");
+}
+
+// A program that never stops by itself is stopped by a key at the limit; the run reports it
+// and ends with status 3, and the keys after it are not typed.
+TEST(BatchRunner, ARunningProgramIsStoppedAtTheLimit) {
+  ProgramRig r;
+  EXPECT_EQ(r.run("Sto R/S Rcl", 1000), kBatchStillRunning);
+  EXPECT_EQ(Captured::text(r.io.err), "tavt: program still running\n");
+  EXPECT_FALSE(r.shell.running);
+  EXPECT_EQ(r.session.steps, 1000) << "the program looked at the keyboard up to the limit";
+  const std::string out = Captured::text(r.io.out);
+  EXPECT_NE(out.find("Sto"), std::string::npos);
+  EXPECT_EQ(out.find("Rcl"), std::string::npos) << "the key after the stopped program";
+}
+
 struct BatchRig : rig::ShellRig {
   BatchRig() { shell::installTape(shell); }
   int run(const char* script, bool screen = false) {
@@ -64,10 +110,10 @@ struct BatchRig : rig::ShellRig {
 
 TEST(BatchRunner, KeysGoThroughTheKeyboardAndTheTapeGoesToStandardOutput) {
   BatchRig r;
-  ASSERT_EQ(r.run("Sto # a comment\nSL x\xE2\x86\x94y"), 0);
+  ASSERT_EQ(r.run("Sto # a comment\nShl x\xE2\x86\x94y"), 0);
   const std::string out = Captured::text(r.io.out);
   EXPECT_NE(out.find("Sto\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("SL\n"), std::string::npos) << "an upper function typed with its prefix";
+  EXPECT_NE(out.find("Shl\n"), std::string::npos) << "an upper function typed with its prefix";
   EXPECT_NE(out.find("x\xE2\x86\x94y\n"), std::string::npos) << "CP437 names come back as UTF-8";
   EXPECT_EQ(out.find('\r'), std::string::npos) << "lines end with a newline only";
   EXPECT_NE(out.find("\xC2\xB7"), std::string::npos) << "dot leaders decoded";
@@ -140,58 +186,6 @@ TEST(BatchRunner, TheScreenOptionPrintsTheFaceAfterTheTape) {
   for (size_t at = out.find("Sto\n") + 4; at < out.size(); ++at) lines += out[at] == '\n';
   EXPECT_EQ(lines, 25);
   EXPECT_EQ(out.find(" \n"), std::string::npos) << "trailing blanks removed";
-}
-
-}  // namespace
-}  // namespace host
-
-namespace host {
-namespace {
-
-// The programmer's calculator itself behind the batch runner.
-struct ProgrammerBatch {
-  ProgrammerBatch() : calc(pc.machine) {
-    shell::drawFace(calc.shell, programmer::kFaceLabels);
-    shell::drawHelpWindow(calc.shell);
-    shell::installTape(calc.shell);
-  }
-  int run(const char* script, long long runLimit = kBatchRunLimit) {
-    BatchRun batch{"tavp", false, io.out, io.err};
-    batch.runLimit = runLimit;
-    return runBatchText(
-        pc, calc.shell, script, [this] { programmer::runProgrammerSession(calc); }, batch);
-  }
-  platform::Pc pc;
-  programmer::Calculator calc;
-  Captured io;
-};
-
-TEST(BatchRunner, TheProgrammersCalculatorComputesThroughTheScript) {
-  ProgrammerBatch b;
-  ASSERT_EQ(b.run("2 ENTER 3 + 4"), 0);
-  EXPECT_EQ(b.calc.state.y, 5u);
-  EXPECT_EQ(b.calc.state.x, 4u) << "the 4 typed last is kept in X at the end";
-  EXPECT_NE(Captured::text(b.io.out).find("ENTER"), std::string::npos);
-}
-
-TEST(BatchRunner, AScriptEndingInProgramEntryModeStillEndsTheSession) {
-  ProgrammerBatch b;
-  ASSERT_EQ(b.run("P/R 1 2 +"), 0);
-  EXPECT_FALSE(b.calc.shell.programEntry);
-  EXPECT_EQ(Captured::text(b.io.err), "");
-}
-
-// A program that never stops by itself is stopped by a key at the limit; the run reports it
-// and ends with status 3, and the keys after it are not typed.
-TEST(BatchRunner, AProgramStillRunningAtTheLimitIsStoppedAndEndsTheRun) {
-  ProgrammerBatch b;
-  EXPECT_EQ(b.run("Dec 7 P/R Lbl 1 Isz Gto 1 P/R Gsb 1 Clx", 1000), kBatchStillRunning);
-  EXPECT_EQ(Captured::text(b.io.err), "tavp: program still running\n");
-  EXPECT_FALSE(b.calc.shell.running);
-  EXPECT_FALSE(b.calc.shell.programEntry);
-  EXPECT_GT(b.calc.state.index, 100u) << "the program ran up to the limit";
-  EXPECT_LT(b.calc.state.index, 1000u) << "and no further";
-  EXPECT_EQ(b.calc.state.x, 7u) << "Clx after the stopped program did not run";
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "resident/banner.h"
-#include "support/programs.h"
+#include "support/test_program.h"
 
 namespace host {
 namespace {
@@ -54,7 +54,7 @@ TEST(ConsoleOutput, GlyphsBecomeUtf8AndControlCharactersStay) {
 TEST(ConsoleOutput, TheBannerReachesTheFileDescriptorWhole) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
-  const std::string text = resident::banner(rig::kTavp.profile, 10);
+  const std::string text = resident::banner(rig::kTestProfile, 10);
   consoleOutput(fds[1], true)(text);
   ::close(fds[1]);
   std::string received;
@@ -63,7 +63,7 @@ TEST(ConsoleOutput, TheBannerReachesTheFileDescriptorWhole) {
     received.append(buffer, static_cast<size_t>(n));
   ::close(fds[0]);
   EXPECT_EQ(received, consoleBytes(text, true));
-  EXPECT_NE(received.find("TAVRO-P  PROGRAMMER'S  CALCULATOR"), std::string::npos);
+  EXPECT_NE(received.find(rig::kTestProfile.bannerTitle), std::string::npos);
   EXPECT_NE(received.find("\xE2\x96\x91"), std::string::npos) << "the shade at the inner lines";
 }
 

@@ -91,13 +91,26 @@ std::vector<std::string> lines(const std::string& text) {
 
 TEST(ResidentInTmux, TheOutputStaysInTheScrollbackBelowTheBannerAndAfterTheEnd) {
   if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
-  Tmux t(kTavp + " -- /bin/sh -c 'echo first-prompt; seq 1 10000; echo child-done; exit 3'");
-  // tmux may take in the last output, and the status, after it saw the pane's terminal end.
+  // The shell that starts tavp writes its exit status to a file as tavp ends. tmux does not
+  // always collect the status of a pane's process: now and then it leaves it unreaped, the
+  // pane dead without a status, until another child signal reaches the server.
+  const std::string statusFile =
+      ::testing::TempDir() + "tavro-tmux-status-" + std::to_string(::getpid());
+  std::remove(statusFile.c_str());
+  Tmux t(kTavp + " -- /bin/sh -c 'echo first-prompt; seq 1 10000; echo child-done; exit 3'" +
+         "; echo $? >" + statusFile);
+  const auto status = [&] {
+    std::string text;
+    std::getline(std::ifstream(statusFile), text);
+    return text;
+  };
+  // tmux may take in the last output after it saw the pane's terminal end.
   ASSERT_TRUE(Tmux::waitUntil([&] {
-    return t.format("#{pane_dead}") == "1\n" && t.format("#{pane_dead_status}") != "\n" &&
+    return t.format("#{pane_dead}") == "1\n" && !status().empty() &&
            t.tmux("capture-pane -p -S - -E -").find("child-done") != std::string::npos;
   }));
-  EXPECT_EQ(t.format("#{pane_dead_status}"), "3\n");
+  EXPECT_EQ(status(), "3") << "the child's status is tavp's";
+  std::remove(statusFile.c_str());
   EXPECT_GE(std::stoi(t.format("#{history_size}")), 10000 - 30) << "the lines scrolled back";
 
   const std::vector<std::string> all = lines(t.tmux("capture-pane -p -S - -E -"));

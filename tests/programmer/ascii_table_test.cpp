@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/golden.h"
+#include "support/programs.h"
 #include "support/shell_rig.h"
 
 namespace programmer {
@@ -17,7 +18,7 @@ using platform::PcKey;
 using rig::ShellRig;
 
 struct AsciiRig : ShellRig {
-  explicit AsciiRig(platform::PcConfig config = {}) : ShellRig(kTavpProfile, config) {
+  explicit AsciiRig(platform::PcConfig config = {}) : ShellRig(rig::kTavp, config) {
     installAsciiTable(shell, window);
   }
 

@@ -8,6 +8,7 @@
 #include "shell/key_input.h"
 #include "shell/tape.h"
 #include "support/golden.h"
+#include "support/programs.h"
 #include "support/shell_rig.h"
 
 namespace programmer {
@@ -23,13 +24,13 @@ std::string screenText(ShellRig& r, const std::vector<std::string>& header) {
 }
 
 TEST(FaceGolden, AsDrawn) {
-  ShellRig r;
+  ShellRig r{rig::kTavp};
   ASSERT_TRUE(r.popUp());
   EXPECT_TRUE(golden::matchesGolden("tavp", "face", screenText(r, {"keys: none"})));
 }
 
 TEST(FaceGolden, HelpWindowOpen) {
-  ShellRig r;
+  ShellRig r{rig::kTavp};
   ASSERT_TRUE(r.popUp());
   r.key(rig::PcKey::f1);
   std::string text;
@@ -39,7 +40,7 @@ TEST(FaceGolden, HelpWindowOpen) {
 }
 
 TEST(FaceGolden, TapeWindowOverHelpWindow) {
-  ShellRig r;
+  ShellRig r{rig::kTavp};
   shell::installTape(r.shell);
   shell::tapeLine(r.shell, 0x2368, false, false);  // ENTER
   shell::tapeLine(r.shell, 0x0B30, false, false);  // +
@@ -53,7 +54,7 @@ TEST(FaceGolden, TapeWindowOverHelpWindow) {
 }
 
 TEST(FaceGolden, UpperPrefixHighlighted) {
-  ShellRig r;
+  ShellRig r{rig::kTavp};
   ASSERT_TRUE(r.popUp());
   r.later({scan::kLeftShift});
   std::string text;
@@ -65,7 +66,7 @@ TEST(FaceGolden, UpperPrefixHighlighted) {
 }
 
 TEST(FaceGolden, Monochrome) {
-  ShellRig r(kTavpProfile, {.video = platform::VideoAdapterKind::mda});
+  ShellRig r(rig::kTavp, {.video = platform::VideoAdapterKind::mda});
   ASSERT_TRUE(r.popUp());
   EXPECT_TRUE(golden::matchesGolden("tavp", "mono", screenText(r, {"adapter: MDA", "keys: none"})));
 }

@@ -154,9 +154,9 @@ TEST(KernelInstall, GoesResidentWithItsWholeBlockAndChainsEveryVectorItTakes) {
 
 TEST(KernelInstall, TheResidentCopyAnswersItsOwnInstallationCheckOnly) {
   KernelRig rig;
-  EXPECT_EQ(rig.keyboard(kTavpCheckWord).ax, kTavpCheckWord) << "nothing resident yet";
+  EXPECT_EQ(rig.keyboard(kCheckWord).ax, kCheckWord) << "nothing resident yet";
   ASSERT_EQ(rig.install(), resident::kResident);
-  EXPECT_EQ(rig.keyboard(kTavpCheckWord).ax, kInstalledReply);
+  EXPECT_EQ(rig.keyboard(kCheckWord).ax, kInstalledReply);
   EXPECT_EQ(rig.keyboard(0x033B).ax, 0x033B) << "the financial calculator's word goes on";
   EXPECT_EQ(rig.keyboard(0x3BF2).ax, 0x3BF2);
 }

@@ -8,7 +8,7 @@
 #include "shell/calculator_hooks.h"
 #include "shell/popup_frame.h"
 #include "shell/shell.h"
-#include "support/programs.h"
+#include "support/test_program.h"
 
 namespace kernel_rig {
 namespace {
@@ -60,7 +60,7 @@ TEST(KernelExport, DosAtThePromptTypesTheExportedNumberIntoItsLine) {
 TEST(KernelExport, TheShellsExportExitReachesTheKernel) {
   KernelRig rig;
   shell::CalculatorHooks hooks;
-  shell::Shell sh(rig.pc.machine, rig::kTavp.profile, hooks);
+  shell::Shell sh(rig.pc.machine, rig::kTestProfile, hooks);
   resident::connectExport(sh, rig.kernel);
   ASSERT_EQ(rig.install(), resident::kResident);
   std::strcpy(sh.display.exportText, "42");

@@ -27,7 +27,7 @@ using platform::Regs;
 using platform::ScanCodes;
 namespace kbd = platform::usKeyboard;
 
-inline constexpr uint16_t kTavpCheckWord = 0x033C;
+inline constexpr uint16_t kCheckWord = 0x033C;
 inline constexpr uint16_t kInstalledReply = 0x5345;
 inline constexpr uint8_t kScanP = 0x19;
 inline constexpr uint8_t kAltLeftShift = 10;
@@ -64,7 +64,7 @@ struct KernelRig {
     params.hotkeyMask = mask;
     params.hotkeyScan = kScanP;
     params.paragraphs = paragraphs;
-    params.checkWord = kTavpCheckWord;
+    params.checkWord = kCheckWord;
     params.replyWord = kInstalledReply;
     params.video = &video;
     params.popupEntry = [this](Machine& m) {

@@ -20,6 +20,9 @@ using platform::Regs;
 namespace kbd = platform::usKeyboard;
 
 constexpr uint16_t kLineSegment = 0x3000;
+// Alt-Shift-T, the test program's hotkey.
+const platform::ScanCodes kHotkey =
+    kbd::withHeld({PcKey::alt, PcKey::leftShift}, *kbd::character('t'));
 
 struct ResidentShell {
   ResidentShell() {
@@ -89,7 +92,7 @@ TEST(KernelWithShell, TheExportExitTypesTheDisplayedNumberIntoTheDosLine) {
   const std::vector<uint8_t> before = r.applicationScreen();
   std::strcpy(r.rig.shell.display.exportText, "-1234.5");
   r.rig.later(*kbd::character('d'));
-  r.rig.later(rig::kbd::withHeld({PcKey::alt, PcKey::leftShift}, *kbd::character('p')));
+  r.rig.later(kHotkey);
   r.rig.later(PcKey::f10);
   r.rig.later(PcKey::enter);
   EXPECT_EQ(r.bufferedInput(), "d-1234.5");
@@ -114,7 +117,7 @@ TEST(KernelWithShell, TheCriticalErrorBoxReadsItsAnswerThroughThePopupsKeyWaits)
     shell::exitPopupFrame(r.rig.shell);
   };
   const int beepsBefore = r.rig.beeps();
-  r.rig.later(rig::kbd::withHeld({PcKey::alt, PcKey::leftShift}, *kbd::character('p')));
+  r.rig.later(kHotkey);
   r.rig.later(*kbd::character('x'));  // not an answer: a beep
   r.rig.later(*kbd::character('a'));
   r.rig.later(PcKey::enter);

@@ -6,13 +6,13 @@
 
 #include "platform/pc.h"
 #include "resident/banner.h"
-#include "support/programs.h"
+#include "support/test_program.h"
 
 namespace resident {
 namespace {
 
 struct StartupRig {
-  StartupRig() : pc(), shell(pc.machine, rig::kTavp.profile, hooks) {
+  StartupRig() : pc(), shell(pc.machine, rig::kTestProfile, hooks) {
     pc.dos.config.output = [this](std::string_view text) { printed += text; };
   }
   int start(Settings settings) { return startUp(shell, settings, calls); }
@@ -21,7 +21,7 @@ struct StartupRig {
     const platform::FarAddress previous = pc.machine.vector(0x16);
     pc.machine.setVector(
         0x16, pc.machine.registerHandler([previous](platform::Machine& m, platform::Regs& r) {
-          if (r.ax == 0x033C) {
+          if (r.ax == rig::kTestProfile.checkWord) {
             r.ax = kInstalledReply;
             return;
           }
@@ -56,7 +56,7 @@ TEST(Startup, RunOncePrintsTheBannerAndRunsOneSession) {
   EXPECT_EQ(r.sessions, 1) << "/NOPOP runs once even with a resident copy";
   EXPECT_EQ(r.installs, 0);
   EXPECT_EQ(r.printed.substr(0, 2), "\r\n");
-  EXPECT_NE(r.printed.find("PRESS ALT-SHIFT-P TO INVOKE"), std::string::npos);
+  EXPECT_NE(r.printed.find("PRESS ALT-SHIFT-T TO INVOKE"), std::string::npos);
   EXPECT_EQ(r.printed.find("\n\n"), std::string::npos) << "every line ends CR LF";
   EXPECT_STREQ(r.shell.display.exportText, "0.00");
 }
@@ -67,7 +67,7 @@ TEST(Startup, ASecondCopyIsRefusedPolitely) {
   EXPECT_EQ(r.start(Settings{}), 0);
   EXPECT_EQ(r.sessions, 0);
   EXPECT_EQ(r.installs, 0);
-  EXPECT_NE(r.printed.find("TAVRO-P already installed.\r\n"), std::string::npos);
+  EXPECT_NE(r.printed.find("TAVRO-T already installed.\r\n"), std::string::npos);
 }
 
 TEST(Startup, InstallationThatReturnsHasFailed) {
@@ -75,7 +75,7 @@ TEST(Startup, InstallationThatReturnsHasFailed) {
   EXPECT_EQ(r.start(Settings{}), 1);
   EXPECT_EQ(r.installs, 1);
   EXPECT_EQ(r.sessions, 0);
-  EXPECT_NE(r.printed.find("Could not load TAVP.EXE\r\n"), std::string::npos);
+  EXPECT_NE(r.printed.find("Could not load TAVT.EXE\r\n"), std::string::npos);
 }
 
 TEST(Startup, ResidenceThatEndsGivesTheApplicationsStatus) {

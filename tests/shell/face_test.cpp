@@ -59,7 +59,7 @@ std::vector<Cell> labelCells(int row, int col, int lastRow) {
 
 std::vector<Cell> rowsOf(LabelKind kind) {
   std::vector<Cell> cells;
-  for (const KeyRecord* k = rig::kTavp.keys; k->key != 0; ++k)
+  for (const KeyRecord* k = rig::kTestProgram.keys; k->key != 0; ++k)
     if (labelKind(k->labelRow) == kind)
       for (Cell c : labelCells(labelScreenRow(k->labelRow), labelScreenColumn(k->boxColumn),
                                labelScreenRow(k->labelRow)))
@@ -140,7 +140,7 @@ TEST(Prefix, ClearingKeepsTheKeyHighlight) {
   const Attrs before = screenAttrs(r);
   r.type("x7");
   EXPECT_EQ(nextKey(r.shell), 0x4837);
-  // MaskL lies on the inverted upper rows: inverted twice, it reads as before.
+  // Mask lies on the inverted upper rows: inverted twice, it reads as before.
   std::vector<Cell> upper = rowsOf(LabelKind::upper);
   std::erase_if(upper, [](Cell c) { return c.row == 8 && c.col >= 50 && c.col < 55; });
   expectOnlyInverted(before, screenAttrs(r), upper);

@@ -18,7 +18,7 @@ constexpr uint16_t kLeft = platform::kLeftButton;
 constexpr uint16_t kRight = platform::kRightButton;
 
 struct MouseRig : ShellRig {
-  MouseRig() : ShellRig(rig::kTavp.profile, {.mouse = true}) {
+  MouseRig() : ShellRig(rig::kTestProfile, {.mouse = true}) {
     enableMouse(shell);
     EXPECT_TRUE(popUp());
   }
@@ -83,7 +83,7 @@ TEST(Mouse, AClickHighlightsItsKeyAndBecomesTheLastKey) {
   EXPECT_EQ(nextKey(r.shell), 0x8837);
   EXPECT_EQ(r.shell.keys.lastKey, 0x8837);
   EXPECT_EQ(r.shell.face.currentKey, 0x8837);
-  EXPECT_EQ(r.attrAt(10, 50), 0x30) << "the #B label (03h) inverted";
+  EXPECT_EQ(r.attrAt(10, 50), 0x30) << "the BITS label (03h) inverted";
 }
 
 TEST(Mouse, ClicksAreIgnoredWhileHelpIsShown) {
@@ -96,7 +96,7 @@ TEST(Mouse, ClicksAreIgnoredWhileHelpIsShown) {
 }
 
 TEST(Mouse, NotUsedWithoutTheOption) {
-  ShellRig r(rig::kTavp.profile, {.mouse = true});
+  ShellRig r(rig::kTestProfile, {.mouse = true});
   ASSERT_TRUE(r.popUp());
   r.source.click(52, 9, kLeft);
   r.later(*rig::kbd::character('a'));
@@ -115,7 +115,7 @@ TEST(Mouse, DriverCalls) {
   setMousePointer(r.shell, 10, 3);
   EXPECT_EQ(r.pc.devices().mouse.x, 80);
   EXPECT_EQ(r.pc.devices().mouse.y, 24);
-  EXPECT_EQ(keyAtCell(r.shell, 2, 8), 0x4231) << "SL";
+  EXPECT_EQ(keyAtCell(r.shell, 2, 8), 0x4231) << "Shl";
   EXPECT_EQ(keyAtCell(r.shell, 79, 22), 0xB52F) << "x=0";
   EXPECT_EQ(keyAtCell(r.shell, 0, 22), 0) << "OFF has no lower function";
   exitPopupFrame(r.shell);

@@ -1,7 +1,7 @@
 #pragma once
-// A small calculator for the tape and program-file tests: a few key records in the
-// programmer's calculator's coding, its digit normalisation, a program memory of 202 steps of
-// two words, and the entry state the tape prints.
+// A small calculator for the tape and program-file tests: the test program's key records, its
+// digit normalisation, a program memory of 202 steps of two words, and the entry state the tape
+// prints.
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -25,9 +25,9 @@
 #include "shell/program_file.h"
 #include "shell/shell.h"
 #include "shell/tape.h"
-#include "support/programs.h"
 #include "support/screen_reader.h"
 #include "support/temp_dir.h"
+#include "support/test_program.h"
 
 namespace shell::testing {
 
@@ -40,13 +40,7 @@ inline constexpr KeyWord kShowHex = 0x5265;  // a record without a name
 inline constexpr KeyWord kHexA = 0x0231;
 inline constexpr KeyWord kFaceFive = 0x1769;
 
-inline constexpr KeyRecord kTestKeys[] = {
-    {0x0231, 2, 1, "A"},    {0x0B30, 2, 10, "+"},   {0x1071, 5, 1, "Gsb"}, {0x9071, 6, 1, "Rtn"},
-    {0x5265, 4, 3, ""},     {0x9474, 6, 5, "\xFB"}, {0x1769, 5, 8, "5"},   {0x2368, 8, 6, "ENTER"},
-    {0x2F76, 11, 4, "Sto"}, {0x326D, 11, 7, "0"},   {0x246A, 8, 7, "1"},   {0x256B, 8, 8, "2"},
-    {0x266C, 8, 9, "3"},    {0x1675, 5, 7, "4"},    {0x186F, 5, 9, "6"},   {0x0837, 2, 7, "7"},
-    {0x0938, 2, 8, "8"},    {0x0A39, 2, 9, "9"},    {0x2C7A, 11, 1, ""},   {0, 0, 0, nullptr},
-};
+using rig::kTestKeys;
 
 // Face digit keys of the digits 0..9.
 inline constexpr KeyWord kFaceDigits[10] = {0x326D, 0x246A, 0x256B, 0x266C, 0x1675,
@@ -66,18 +60,20 @@ struct TestCalculator {
   KeyWord lastKey = 0;
   bool digits = false;
   std::function<void()> onStore;  // runs at every store of a named key (the file is open)
+  const KeyRecord* keys;
   CalculatorHooks hooks;
 
-  TestCalculator() {
+  // The key table is the test program's unless a test hands over another program's.
+  explicit TestCalculator(const KeyRecord* keyTable = kTestKeys) : keys(keyTable) {
     hooks.context = this;
-    hooks.keyTable = kTestKeys;
+    hooks.keyTable = keys;
     hooks.canonicalKey = [](void*, KeyWord key) -> KeyWord {
       return key >= 0x30 && key <= 0x39 ? kFaceDigits[key - 0x30] : key;
     };
     hooks.storeNamedKey = [](void* c, Shell&, const char* name, int step, int word) {
       auto& calc = *static_cast<TestCalculator*>(c);
       if (calc.onStore) calc.onStore();
-      for (const KeyRecord* r = kTestKeys; r->key != 0; ++r) {
+      for (const KeyRecord* r = calc.keys; r->key != 0; ++r) {
         if (std::strcmp(r->name, name) != 0) continue;
         KeyWord value = r->key;
         for (int d = 0; d < 10; ++d) {
@@ -111,32 +107,9 @@ struct TestCalculator {
   uint16_t word(int step, int j) const { return memory[step * kWords + j]; }
 };
 
-// The programmer's profile as its calculator defines it (the tables of the tape and the
-// program files run over it); the financial layout below stands in until tavf has its own.
-inline constexpr const Profile& kProgrammerProfile = rig::kTavp.profile;
-
-inline constexpr Profile kFinancialProfile{
-    .programName = "tavf",
-    .productName = "TAVRO-F",
-    .exeName = "TAVF.EXE",
-    .bannerTitle = "TAVRO-F FINANCIAL CALCULATOR",
-    .hotkeyLetter = 'F',
-    .display = kFinancialDisplay,
-    .heldShiftRule = HeldShiftRule::refuseWithBeep,
-    .shiftedKeys = {0x0D2B, 0x0625, 0x092A},
-    .importPointKey = 0x332C,
-    .importChsKey = 0x0736,
-    .cursorColumn = 11,
-    .helpTitle = "TAVRO-F Financial",
-    .printerIndicatorRow = 6,
-    .tapeFileIndicatorRow = 7,
-    .tapeLeftColumn = 50,
-    .defaultTapeFile = "TAVF.TAP",
-    .tape = kDecimalTape,
-    .programSteps = 101,
-    .hotkeyScan = 0x21,
-    .checkWord = 0x0346,
-};
+// The test program's two layouts: the separate-sign tape and the decimal one.
+inline constexpr const Profile& kSeparateSignProfile = rig::kTestProfile;
+inline constexpr const Profile& kDecimalProfile = rig::kTestDecimalProfile;
 
 // Keystrokes typed one at a time whenever the BIOS waits for one; when they are used up the
 // wait learns that nothing more will come (the BIOS then answers Esc).
@@ -188,13 +161,17 @@ struct ShellBench {
   TestCalculator calc;
   Shell shell;
 
-  explicit ShellBench(const Profile& profile = kProgrammerProfile)
-      : shell(pc.machine, profile, calc.hooks) {
+  explicit ShellBench(const Profile& profile = kSeparateSignProfile,
+                      const KeyRecord* keyTable = kTestKeys)
+      : calc(keyTable), shell(pc.machine, profile, calc.hooks) {
     pc.setEventSource(&keys);
     drawHelpWindow(shell);
     installTape(shell);
     installProgramFiles(shell);
   }
+
+  explicit ShellBench(const rig::ProgramUnderTest& program)
+      : ShellBench(program.profile, program.keys) {}
 
   int beeps() { return pc.devices().speaker.beepCount; }
 

@@ -43,8 +43,8 @@ struct LineCase {
 };
 
 TEST(Tape, KeyAndResultLinesInTheWindowAndOnTheFile) {
-  const Profile* p = &testing::kProgrammerProfile;
-  const Profile* f = &testing::kFinancialProfile;
+  const Profile* p = &testing::kSeparateSignProfile;
+  const Profile* f = &testing::kDecimalProfile;
   const LineCase cases[] = {
       {"tape-1 float 12.5 +", p, true, false, false, "12.5", testing::kPlus, "12.5 ",
        " 12.5" + kDots(17) + " +", kBlanks(9) + "12.5 " + kBlanks(10),
@@ -212,7 +212,7 @@ TEST(Tape, TogglingTheTapeFileOpensAndClosesIt) {
   EXPECT_FALSE(shell.tape.tapeFileOpen);
   tapeLine(shell, 0, true, false);
   EXPECT_EQ(testing::fileBytes(dir.file("T.TAP")), "1" + kDots(20) + "\r\n");
-  EXPECT_STREQ(tapeFileName(ShellBench().shell), "TAVP.TAP") << "the default name";
+  EXPECT_STREQ(tapeFileName(ShellBench().shell), "TAVT.TAP") << "the default name";
 }
 
 platform::DosDateTime fixedClock() {

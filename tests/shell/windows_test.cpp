@@ -163,7 +163,7 @@ TEST(HelpWindow, TextAroundTheIndicatorRows) {
   auto row = [&](int n) {
     return std::string(reinterpret_cast<const char*>(&imageChar(help, n, 0)), 27);
   };
-  EXPECT_EQ(row(1), "\xBA   TAVRO-P Programmer    \xBA");
+  EXPECT_EQ(row(1), "\xBA      TAVRO-T Test       \xBA");
   EXPECT_EQ(row(2), "\xBA      Version 3.00       \xBA");
   EXPECT_EQ(row(4), "\xBA NUMBERS  may be entered \xBA");
   EXPECT_EQ(row(7), "\xBA Printer         ON OFF  \xBA");
@@ -174,19 +174,12 @@ TEST(HelpWindow, TextAroundTheIndicatorRows) {
   EXPECT_EQ(imageAttr(help, 0, 0), 0x06);
   EXPECT_EQ(imageAttr(help, 9, 5), 0x07);
 
-  constexpr Profile kDecimalRows = [] {
-    Profile p = rig::kTavp.profile;
-    p.helpTitle = "TAVRO-F Financial";
-    p.printerIndicatorRow = 6;
-    p.tapeFileIndicatorRow = 7;
-    return p;
-  }();
-  ShellRig f(kDecimalRows);
+  ShellRig f(rig::kTestDecimalProfile);
   const ScreenImage fhelp = helpImage(f.shell.windows);
   auto frow = [&](int n) {
     return std::string(reinterpret_cast<const char*>(&imageChar(fhelp, n, 0)), 27);
   };
-  EXPECT_EQ(frow(1), "\xBA    TAVRO-F Financial    \xBA");
+  EXPECT_EQ(frow(1), "\xBA     TAVRO-T Decimal     \xBA");
   EXPECT_EQ(frow(6), "\xBA Printer         ON OFF  \xBA");
   EXPECT_EQ(frow(8), "\xBA FUNCTION  keys are map- \xBA");
   EXPECT_EQ(frow(18),
@@ -196,8 +189,8 @@ TEST(HelpWindow, TextAroundTheIndicatorRows) {
 }
 
 TEST(Monochrome, ColourAttributesBecomePlainInTheImages) {
-  constexpr Profile kFinancialMono = [] {
-    Profile p = rig::kTavp.profile;
+  constexpr Profile kTapeKept = [] {
+    Profile p = rig::kTestProfile;
     p.monoWindowFrom = 0x76;
     p.monoWindowTo = 0x70;
     p.monoAdaptsTape = false;
@@ -209,8 +202,8 @@ TEST(Monochrome, ColourAttributesBecomePlainInTheImages) {
     uint8_t helpFrom, helpTo;
     bool tapeAdapted;
   };
-  const Case cases[] = {{"mono-1 tavp", &rig::kTavp.profile, 0x03, 0x07, true},
-                        {"mono-2 tavf", &kFinancialMono, 0x76, 0x70, false}};
+  const Case cases[] = {{"mono-1 tape adapted", &rig::kTestProfile, 0x03, 0x07, true},
+                        {"mono-2 tape kept", &kTapeKept, 0x76, 0x70, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     ShellRig r(*c.profile);

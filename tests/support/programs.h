@@ -1,8 +1,9 @@
 #pragma once
-// The programs whose shared layers the tests drive: each program's profile, key table and Face
-// labels, as its calculator defines them. This is the one test header that names the
-// calculators; the rigs take a ProgramUnderTest, and tables meant for every program loop over
-// kPrograms. Adding a program is one line in kPrograms (and its calculator in the test's link).
+// The real programs: each program's profile, key table and Face labels, as its calculator
+// defines them. This is the one test header that names the calculators, and only the tests
+// that link them (tests/programs) include it; the shared layers' tests use the test
+// program instead. Tables meant for every program loop over kPrograms; adding a program is one
+// line in kPrograms (and its calculator in programs_tests' link).
 //
 // Invariants:
 // - Every entry refers to the calculator's own constants, never to a copy of them.
@@ -12,18 +13,9 @@
 #include "programmer/profile.h"
 #include "scientific/key_table.h"
 #include "scientific/profile.h"
-#include "shell/face.h"
-#include "shell/key_word.h"
-#include "shell/profile.h"
+#include "support/program_under_test.h"
 
 namespace rig {
-
-struct ProgramUnderTest {
-  const char* id;
-  const shell::Profile& profile;
-  const shell::KeyRecord* keys;    // ended by a record with KeyWord 0
-  const shell::FaceLabel* labels;  // ended by a label without text
-};
 
 inline constexpr ProgramUnderTest kTavp{"tavp", programmer::kTavpProfile, programmer::kKeyRecords,
                                         programmer::kFaceLabels};

@@ -1,10 +1,10 @@
 #pragma once
 // A stand-in PC with the shell of one program on it, for tests: the Face and help images drawn
-// from the program's key records and labels (tavp's unless the test names another), keys typed as
-// scan codes through the keyboard controller (IRQ 1, INT 09h, the BIOS buffer), and a scripted
-// timeline for keys that arrive while the shell waits (one step per wait, with looks at the screen
-// in between). When the timeline runs dry every wait gets an Esc keystroke, so a reading shell ends
-// with OFF.
+// from the program's key records and labels (the test program's unless the test names another),
+// keys typed as scan codes through the keyboard controller (IRQ 1, INT 09h, the BIOS buffer), and a
+// scripted timeline for keys that arrive while the shell waits (one step per wait, with looks at
+// the screen in between). When the timeline runs dry every wait gets an Esc keystroke, so a reading
+// shell ends with OFF.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,8 +23,9 @@
 #include "shell/screen.h"
 #include "shell/shell.h"
 #include "shell/windows.h"
-#include "support/programs.h"
+#include "support/program_under_test.h"
 #include "support/screen_reader.h"
+#include "support/test_program.h"
 
 namespace rig {
 
@@ -122,11 +123,11 @@ inline void toggleTape(shell::Shell& shell) {
 }
 
 struct ShellRig {
-  explicit ShellRig(const ProgramUnderTest& program = kTavp, platform::PcConfig config = {})
+  explicit ShellRig(const ProgramUnderTest& program = kTestProgram, platform::PcConfig config = {})
       : ShellRig(program, program.profile, config) {}
   // The program's keys and Face with a profile of the test's own (a variant of the program's).
   explicit ShellRig(const shell::Profile& profile, platform::PcConfig config = {})
-      : ShellRig(kTavp, profile, config) {}
+      : ShellRig(kTestProgram, profile, config) {}
   ShellRig(const ProgramUnderTest& program, const shell::Profile& profile,
            platform::PcConfig config)
       : pc(config), hooks(hooksOf(program)), shell(pc.machine, profile, hooks) {

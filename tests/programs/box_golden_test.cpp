@@ -7,6 +7,7 @@
 #include "shell/dos_io.h"
 #include "shell/tape.h"
 #include "support/golden.h"
+#include "support/programs.h"
 #include "support/shell_rig.h"
 
 namespace shell {
@@ -15,7 +16,7 @@ namespace {
 using rig::ShellRig;
 
 struct BoxRig {
-  ShellRig r;
+  ShellRig r{rig::kTavp};
   std::string shot;
 
   BoxRig() {

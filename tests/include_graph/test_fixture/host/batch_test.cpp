@@ -1,0 +1,2 @@
+// A host test that drives a calculator itself.
+#include "programmer/session.h"

@@ -1,0 +1,3 @@
+// A resident test that stays in its layer.
+#include "resident/startup.h"
+#include "shell/shell.h"
