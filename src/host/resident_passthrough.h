@@ -5,8 +5,9 @@
 //
 // Invariants:
 // - Every byte the child writes reaches the terminal once, in order, and the pane is fed the
-//   same bytes in the same order, behind the terminal on the ShadowFeeder's thread; nothing is
-//   added between them while no pop-up is up. The pane's own answers to the child's queries
+//   same bytes in the same order after the terminal has them, by the ShadowFeeder (on its
+//   thread, or at once for a short chunk while it is idle); nothing is added between them
+//   while no pop-up is up. The pane's own answers to the child's queries
 //   are dropped (the terminal answers them) and its bells are not rung again. Whatever reads
 //   or changes the pane (the pop-up, a resize) syncs the shadow first.
 // - The terminal is given the child's bytes only up to a sequence boundary: an unfinished
