@@ -228,18 +228,27 @@ void truncateHere(DosCall& c, DosFile& file) {
   });
 }
 
+// The console takes the bytes in pieces as large as its buffer, so that a text written in one
+// call reaches the terminal in one piece; the printer takes them one at a time.
 void writeDevice(DosCall& c, uint16_t handle) {
   const uint16_t count = c.r.cx;
+  const bool console = handle == 1 || handle == 2;
+  char piece[512];
+  size_t held = 0;
   uint16_t written = 0;
   for (; written < count; ++written) {
     const uint8_t byte = c.m.read8(c.r.ds, bufferOffset(c, written));
-    if (handle == 1 || handle == 2) {
-      const char ch = static_cast<char>(byte);
-      writeOutput(c.dos, &ch, 1);
+    if (console) {
+      piece[held++] = static_cast<char>(byte);
+      if (held == sizeof piece) {
+        writeOutput(c.dos, piece, held);
+        held = 0;
+      }
     } else if (handle == 4 && !printByte(c, byte)) {
       return failWith(c, kErrGeneralFailure);
     }
   }
+  if (held > 0) writeOutput(c.dos, piece, held);
   c.r.ax = written;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "resident/banner.h"
+#include "shell/dos_io.h"
 
 namespace resident {
 namespace {
@@ -33,31 +34,26 @@ std::string withCrLf(const std::string& text) {
 
 }  // namespace
 
-void printText(platform::Machine& machine, std::string_view text) {
-  for (char c : text) {
-    platform::Regs r;
-    r.setAh(0x02);
-    r.setDl(static_cast<uint8_t>(c));
-    machine.intr(0x21, r);
-  }
+void printText(shell::Shell& shell, std::string_view text) {
+  shell::writeStandardOutput(shell, text);
 }
 
 int startUp(shell::Shell& shell, const Settings& settings, const StartupCalls& calls) {
   const shell::Profile& profile = shell.profile;
-  printText(shell.machine, "\r\n" + withCrLf(banner(profile, settings.hotkeyMask)) + "\r\n");
+  printText(shell, "\r\n" + withCrLf(banner(profile, settings.hotkeyMask)) + "\r\n");
   setExportText(shell, "0.00");
   if (!settings.popupMode || !calls.installResident) {
-    if (settings.popupMode) printText(shell.machine, kNotResidentText);
+    if (settings.popupMode) printText(shell, kNotResidentText);
     calls.runSession();
     return 0;
   }
   if (copyIsResident(shell)) {
-    printText(shell.machine, installedText(profile) + "\r\n");
+    printText(shell, installedText(profile) + "\r\n");
     return 0;
   }
   const int status = calls.installResident();
   if (status >= 0) return status;
-  printText(shell.machine, loadFailedText(profile) + "\r\n");
+  printText(shell, loadFailedText(profile) + "\r\n");
   return 1;
 }
 

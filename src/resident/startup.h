@@ -4,8 +4,9 @@
 // copy is resident and, if not, install the resident kernel.
 //
 // Invariants:
-// - Everything is printed through DOS character output, so the host decides how CP437
-//   reaches the user's terminal.
+// - Everything is printed through DOS's standard output, so the host decides how CP437
+//   reaches the user's terminal; each text goes in one DOS write, so the terminal gets it in
+//   one piece.
 // - The exit code is 0 after a pop-up and after "already installed", 1 when installation
 //   fails; after residence it is the status installResident returned (the hosted
 //   application's).
@@ -26,8 +27,8 @@ struct StartupCalls {
   std::function<int()> installResident;
 };
 
-// Prints text (CP437) through DOS character output.
-void printText(platform::Machine& machine, std::string_view text);
+// Prints text (CP437) on DOS's standard output, in one write.
+void printText(shell::Shell& shell, std::string_view text);
 
 // The program's identity (banner, messages, check word) is the shell's profile.
 int startUp(shell::Shell& shell, const Settings& settings, const StartupCalls& calls);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "shell/critical_error.h"
 #include "shell/shell.h"
@@ -17,6 +18,7 @@ constexpr uint16_t kSecondNameOffset = 0x0100;
 constexpr uint16_t kDataOffset = 0x0200;
 constexpr size_t kMaxName = platform::kDosNameLength;
 constexpr int kChunk = 0x200;
+constexpr uint16_t kStandardOutput = 1;
 constexpr uint16_t kPspParagraphs = 0x10;
 constexpr uint16_t kErrFileNotFound = 2;
 constexpr uint16_t kErrPathNotFound = 3;
@@ -106,8 +108,8 @@ int createShared(Shell& shell, const char* name) {
   return openShared(shell, 0x3C00, name) == 0 ? 0 : 1;
 }
 
-// Writes through the shared handle: the bytes DOS took, or -1 when it reported an error.
-int writeShared(Shell& shell, const uint8_t* buffer, int n) {
+// Writes through a DOS handle: the bytes DOS took, or -1 when it reported an error.
+int writeHandle(Shell& shell, uint16_t handle, const uint8_t* buffer, int n) {
   const platform::FarAddress area = transferArea(shell);
   int total = 0;
   while (total < n) {
@@ -115,7 +117,7 @@ int writeShared(Shell& shell, const uint8_t* buffer, int n) {
     for (int i = 0; i < chunk; ++i)
       shell.machine.write8(area.segment, static_cast<uint16_t>(kDataOffset + i), buffer[total + i]);
     Regs r;
-    r.bx = shell.files.handle;
+    r.bx = handle;
     r.cx = static_cast<uint16_t>(chunk);
     r.ds = area.segment;
     r.dx = kDataOffset;
@@ -125,6 +127,10 @@ int writeShared(Shell& shell, const uint8_t* buffer, int n) {
     if (r.ax < chunk) break;
   }
   return total;
+}
+
+int writeShared(Shell& shell, const uint8_t* buffer, int n) {
+  return writeHandle(shell, shell.files.handle, buffer, n);
 }
 
 int readShared(Shell& shell, uint8_t* buffer, int n) {
@@ -278,6 +284,12 @@ int deleteFile(Shell& shell, const char* name) {
     const Regs r = onName(shell, 0x4100, name);
     return r.carry ? r.ax : 0;
   });
+}
+
+int writeStandardOutput(Shell& shell, std::string_view text) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const int n = static_cast<int>(text.size());
+  return writeHandle(shell, kStandardOutput, bytes, n) == n ? 0 : 1;
 }
 
 }  // namespace shell

@@ -15,6 +15,7 @@
 // - The shared handle only ever holds a file: an open that DOS answers with a device (a FIFO,
 //   a character device, a socket on the host) is closed at once and fails as a file not found.
 #include <cstdint>
+#include <string_view>
 
 #include "platform/dos.h"
 #include "platform/dos_names.h"
@@ -74,5 +75,7 @@ int closeFile(Shell& shell);
 int renameFile(Shell& shell, const char* from, const char* to);
 // Deletes name: 0 or the DOS error code.
 int deleteFile(Shell& shell, const char* name);
+// Writes text to standard output (DOS handle 1: the console unless redirected): 0 or 1.
+int writeStandardOutput(Shell& shell, std::string_view text);
 
 }  // namespace shell
