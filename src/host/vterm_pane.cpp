@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <string>
 
 #include "host/cp437.h"
 #include "host/screen_renderer.h"
@@ -38,30 +39,18 @@ VtermPane& paneOf(void* user) {
 struct VtermPane::Callbacks {
   static int putglyph(VTermGlyphInfo* info, VTermPos pos, void* user) {
     VtermPane& pane = paneOf(user);
-    pane.grid_.putGlyph(pos.row, pos.col, info->chars, info->width, pane.pen_);
-    // A character that ends on the last column leaves the cursor on it, and the next character
-    // wraps first; libvterm reports the cursor's move after the run's last character.
-    pane.pendingWrap_ = pos.col + info->width >= pane.grid_.cols();
-    pane.lastGlyph_ = {pos.row, pos.col};
+    if (!pane.catchingUp_) pane.putGlyph(pos.row, pos.col, info->chars, info->width);
     return 1;
   }
 
   static int movecursor(VTermPos pos, VTermPos, int visible, void* user) {
     VtermPane& pane = paneOf(user);
-    if (pos.row != pane.lastGlyph_.row || pos.col != pane.lastGlyph_.col) pane.pendingWrap_ = false;
-    pane.grid_.setCursor(pos.row, pos.col);
-    pane.grid_.setCursorVisible(visible != 0);
+    if (!pane.catchingUp_) pane.moveCursor(pos.row, pos.col, visible != 0);
     return 1;
   }
 
   static int scrollrect(VTermRect rect, int downward, int rightward, void* user) {
-    VtermPane& pane = paneOf(user);
-    pane.pendingWrap_ = false;  // a line feed on the last row scrolls without moving the cursor
-    if (rect.start_row == 0 && rect.start_col == 0 && rect.end_col == pane.grid_.cols() &&
-        downward > 0 && !pane.grid_.alternateScreen()) {
-      pane.unknownRows_ = std::max(0, pane.unknownRows_ - downward);
-    }
-    pane.grid_.scroll(toCellRect(rect), downward, rightward, pane.blank());
+    paneOf(user).scrollRect(toCellRect(rect), downward, rightward);
     return 1;
   }
 
@@ -177,7 +166,8 @@ constexpr VTermStateCallbacks kStateCallbacks = {
 
 }  // namespace
 
-VtermPane::VtermPane(int rows, int cols) : vterm_(vterm_new(rows, cols)), grid_(rows, cols) {
+VtermPane::VtermPane(int rows, int cols, Parsing parsing)
+    : parsing_(parsing), vterm_(vterm_new(rows, cols)), grid_(rows, cols), tracker_(rows) {
   assert(vterm_ != nullptr && "libvterm allocates only memory");
   vterm_set_utf8(vterm_, 1);
   state_ = vterm_obtain_state(vterm_);
@@ -190,6 +180,29 @@ VtermPane::~VtermPane() {
   vterm_free(vterm_);
 }
 
+void VtermPane::putGlyph(int row, int col, const uint32_t* chars, int width) {
+  grid_.putGlyph(row, col, chars, width, pen_);
+  // A character that ends on the last column leaves the cursor on it, and the next character
+  // wraps first; libvterm reports the cursor's move after the run's last character.
+  pendingWrap_ = col + width >= grid_.cols();
+  lastGlyph_ = {row, col};
+}
+
+void VtermPane::moveCursor(int row, int col, bool visible) {
+  if (row != lastGlyph_.row || col != lastGlyph_.col) pendingWrap_ = false;
+  grid_.setCursor(row, col);
+  grid_.setCursorVisible(visible);
+}
+
+void VtermPane::scrollRect(CellRect rect, int downward, int rightward) {
+  pendingWrap_ = false;  // a line feed on the last row scrolls without moving the cursor
+  if (rect.top == 0 && rect.left == 0 && rect.right == grid_.cols() && downward > 0 &&
+      !grid_.alternateScreen()) {
+    unknownRows_ = std::max(0, unknownRows_ - downward);
+  }
+  grid_.scroll(rect, downward, rightward, blank());
+}
+
 // libvterm 0.1 decodes a run of text into an array on the stack, four bytes per input byte,
 // so one unbounded write can overflow the stack: it is given bounded pieces (it keeps any
 // sequence or character cut at a piece's end for the next one).
@@ -198,14 +211,313 @@ constexpr size_t kFeedPieceBytes = 4096;
 void VtermPane::feed(std::string_view bytes) {
   while (!bytes.empty()) {
     const std::string_view piece = bytes.substr(0, kFeedPieceBytes);
-    vterm_input_write(vterm_, piece.data(), piece.size());
+    if (parsing_ == Parsing::libvtermOnly) {
+      writeGuarded(piece);
+    } else {
+      feedPiece(piece);
+    }
     bytes.remove_prefix(piece.size());
   }
 }
 
 void VtermPane::resize(int rows, int cols) {
   if (rows == grid_.rows() && cols == grid_.cols()) return;
+  if (vtermBehind_) catchUpVterm();
   vterm_set_size(vterm_, rows, cols);
+  tracker_.resize(rows);
+  if (tracker_.scrollRegionEmpty()) {
+    // A scroll region the screen no longer holds is reset, as terminals do on a resize (left
+    // to libvterm it scrolls outside its line table); the cursor stays where it is.
+    VTermPos pos;
+    vterm_state_get_cursorpos(state_, &pos);
+    writeToVterm("\x1b[r\x1b[" + std::to_string(pos.row + 1) + ';' + std::to_string(pos.col + 1) +
+                 'H');
+  }
+}
+
+// The direct writing of plain text.
+
+namespace {
+
+bool isPrintable(unsigned char c) {
+  return c >= 0x20 && c < 0x7F;
+}
+
+bool isPlain(unsigned char c) {
+  return isPrintable(c) || c == '\r' || c == '\n';
+}
+
+// Fewer characters than this after the first of a run are left to libvterm: bringing it up to
+// date afterwards costs about as much.
+constexpr size_t kMinDirectRun = 8;
+
+// The length of the SGR sequence at the start of bytes, 0 when there is none complete there
+// (libvterm holds at most 16 parameters).
+size_t sgrLength(std::string_view bytes) {
+  if (bytes.size() < 3 || bytes[0] != '\x1b' || bytes[1] != '[') return 0;
+  int separators = 0;
+  for (size_t i = 2; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == 'm') return i + 1;
+    if (c == ';' || c == ':') {
+      if (++separators >= 16) return 0;
+    } else if (c < '0' || c > '9') {
+      return 0;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+// libvterm decodes a run of text into an array on the stack as long as what is left of the
+// write, and a run that starts while a UTF-8 character is owed bytes can decode into one
+// element more (a replacement character and the character): each write ends with a NUL,
+// which libvterm ignores in every state, so that the array always has that element.
+void VtermPane::writeVterm(const char* bytes, size_t size) {
+  vtermInput_.assign(bytes, size);
+  vtermInput_.push_back('\0');
+  vterm_input_write(vterm_, vtermInput_.data(), vtermInput_.size());
+}
+
+// Steps the tracker over one byte libvterm is to be given, flushing what it has been given of
+// the write so far when the byte must be dropped or when libvterm must act right after it.
+void VtermPane::stepGuarded(std::string_view bytes, size_t& start, size_t i) {
+  if (!tracker_.step(static_cast<unsigned char>(bytes[i]))) {
+    writeVterm(bytes.data() + start, i - start);  // inside a sequence: nothing is cut
+    start = i + 1;
+    return;
+  }
+  if (tracker_.takeCursorRestore()) {
+    writeVterm(bytes.data() + start, i + 1 - start);
+    tracker_.endWrite();
+    start = i + 1;
+    keepCursorOnScreen();
+  }
+}
+
+// libvterm leaves a cursor put back off the screen there (after a resize that cut the screen
+// below it) and then reads past its line table: any control sequence brings it back inside, as
+// terminals keep a restored cursor on the screen. A harmless one is used, an unknown private
+// mode set.
+void VtermPane::keepCursorOnScreen() {
+  VTermPos pos;
+  vterm_state_get_cursorpos(state_, &pos);
+  if (pos.row < grid_.rows() && pos.col < grid_.cols()) return;
+  writeToVterm("\x1b[?0h");
+}
+
+void VtermPane::writeGuarded(std::string_view bytes) {
+  size_t start = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) stepGuarded(bytes, start, i);
+  writeVterm(bytes.data() + start, bytes.size() - start);
+  tracker_.endWrite();
+}
+
+void VtermPane::writeToVterm(std::string_view bytes) {
+  tracker_.write(bytes);
+  writeVterm(bytes.data(), bytes.size());
+}
+
+bool VtermPane::noDoubleLines() const {
+  for (int row = 0; row < grid_.rows(); ++row) {
+    const VTermLineInfo* info = vterm_state_get_lineinfo(state_, row);
+    if (info->doublewidth != 0 || info->doubleheight != 0) return false;
+  }
+  return true;
+}
+
+// Whether plain text may be written directly now, by what the tracker knows and the screen's
+// size; double lines are looked up in libvterm, which must then have seen every byte the
+// tracker has.
+bool VtermPane::directTextAllowed(bool vtermUpToDate) {
+  if (grid_.rows() < 2 || grid_.cols() < 2) return false;
+  if (tracker_.mayHaveDoubleLines()) {
+    if (!vtermUpToDate || !noDoubleLines()) return false;
+    tracker_.clearDoubleLines();
+  }
+  return tracker_.plainTextSafe();
+}
+
+// Where the run of plain text at begin ends for the direct writing. When it ends at a high
+// byte that libvterm's decoder would take on in the same run of text (a combining mark joins
+// the character before it), the run's last line is left to libvterm.
+size_t VtermPane::directRunEnd(std::string_view piece, size_t begin) const {
+  size_t end = begin;
+  size_t afterLastBreak = begin;
+  while (end < piece.size() && isPlain(static_cast<unsigned char>(piece[end]))) {
+    if (piece[end] == '\r' || piece[end] == '\n') afterLastBreak = end + 1;
+    ++end;
+  }
+  if (end == piece.size() || static_cast<unsigned char>(piece[end]) < 0x80 ||
+      afterLastBreak == end) {
+    return end;
+  }
+  const bool goesOnInUtf8 =
+      afterLastBreak == begin ? tracker_.textGoesOnInUtf8() : tracker_.newTextInUtf8();
+  return goesOnInUtf8 ? afterLastBreak : end;
+}
+
+void VtermPane::feedPiece(std::string_view piece) {
+  size_t i = 0;
+  while (i < piece.size()) {
+    if (vtermBehind_) {
+      // Further plain text and changes of pen may go by while libvterm lags behind.
+      if (isPlain(static_cast<unsigned char>(piece[i]))) {
+        const size_t end = directRunEnd(piece, i);
+        if (end > i) {
+          writeDirectText(piece.substr(i, end - i));
+          i = end;
+          continue;
+        }
+      } else if (const size_t sgr = sgrLength(piece.substr(i)); sgr > 0) {
+        writeToVterm(piece.substr(i, sgr));
+        i += sgr;
+        continue;
+      }
+      catchUpVterm();
+    }
+    // libvterm takes the bytes, up to a run of plain text worth writing directly: the run's
+    // first character still goes to libvterm, which then knows its own wrap state.
+    size_t start = i;
+    size_t directEnd = 0;
+    while (i < piece.size()) {
+      if (!isPlain(static_cast<unsigned char>(piece[i])) || !tracker_.inGround()) {
+        stepGuarded(piece, start, i++);
+        continue;
+      }
+      if (tracker_.mayHaveDoubleLines() && i > start && !tracker_.inText()) {
+        // libvterm must have seen all before its lines are looked up; no run of text is cut.
+        writeVterm(piece.data() + start, i - start);
+        tracker_.endWrite();
+        start = i;
+      }
+      if (directTextAllowed(i == start)) {
+        const size_t end = directRunEnd(piece, i);
+        size_t first = i;
+        while (first < end && !isPrintable(static_cast<unsigned char>(piece[first]))) ++first;
+        if (first < end && end - first > kMinDirectRun) {
+          for (; i <= first; ++i) tracker_.step(static_cast<unsigned char>(piece[i]));
+          directEnd = end;
+          break;
+        }
+      }
+      for (; i < piece.size() && isPlain(static_cast<unsigned char>(piece[i])); ++i) {
+        tracker_.step(static_cast<unsigned char>(piece[i]));
+      }
+    }
+    writeVterm(piece.data() + start, i - start);
+    tracker_.endWrite();
+    if (directEnd > i) {
+      beginDirectText();
+      writeDirectText(piece.substr(i, directEnd - i));
+      i = directEnd;
+    }
+  }
+}
+
+void VtermPane::beginDirectText() {
+  VTermPos pos;
+  vterm_state_get_cursorpos(state_, &pos);
+  // Right after a character libvterm's phantom state is whether it ended on the last column.
+  directCursor_ = {pos.row, pos.col, pendingWrap_};
+  directLast_.pending = false;
+  vtermBehind_ = true;
+}
+
+void VtermPane::lineFeed(int& row) {
+  if (row == grid_.rows() - 1) {
+    scrollRect({0, 0, grid_.rows(), grid_.cols()}, 1, 0);
+  } else {
+    ++row;
+  }
+}
+
+// Plain text as libvterm places it: a character after the last column's wraps first, a line
+// feed on the last row scrolls the screen, and the cursor is reported moved at the end of each
+// run of characters and after each CR or LF that moves it.
+void VtermPane::writeDirectText(std::string_view text) {
+  int row = directCursor_.row;
+  int col = directCursor_.col;
+  bool phantom = directCursor_.phantom;
+  const bool visible = grid_.cursor().visible;
+  directTextBytes_ += text.size();
+  bool inText = false;
+  int textRow = row;
+  int textCol = col;
+  for (const char byte : text) {
+    const auto c = static_cast<unsigned char>(byte);
+    if (isPrintable(c)) {
+      if (!inText) {
+        inText = true;
+        textRow = row;
+        textCol = col;
+      }
+      if (phantom) {
+        lineFeed(row);
+        col = 0;
+        phantom = false;
+      }
+      const uint32_t chars[2] = {c, 0};
+      putGlyph(row, col, chars, 1);
+      directLast_ = {true, row, col, byte};
+      if (col + 1 >= grid_.cols()) {
+        phantom = true;
+      } else {
+        ++col;
+      }
+      continue;
+    }
+    if (inText) {
+      inText = false;
+      if (row != textRow || col != textCol) moveCursor(row, col, visible);
+    }
+    const int oldRow = row;
+    const int oldCol = col;
+    if (c == '\n') {
+      lineFeed(row);
+    } else {
+      col = 0;
+    }
+    if (row != oldRow || col != oldCol) {
+      phantom = false;
+      moveCursor(row, col, visible);
+    }
+  }
+  if (inText && (row != textRow || col != textCol)) moveCursor(row, col, visible);
+  directCursor_ = {row, col, phantom};
+}
+
+// libvterm is shown the last character written directly where it stands (so it remembers it
+// and its own wrap state is right) and then put where the cursor is; the callbacks ignore all
+// of it, the grid holds it already.
+void VtermPane::catchUpVterm() {
+  std::string sync;
+  const auto moveTo = [&sync](int row, int col) {
+    sync += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(col + 1) + 'H';
+  };
+  bool atCursor = false;
+  if (directLast_.pending) {
+    moveTo(directLast_.row, directLast_.col);
+    sync += directLast_.c;
+    const bool lastColumn = directLast_.col + 1 >= grid_.cols();
+    const int afterCol = lastColumn ? directLast_.col : directLast_.col + 1;
+    atCursor = directCursor_.row == directLast_.row && directCursor_.col == afterCol &&
+               directCursor_.phantom == lastColumn;
+  } else {
+    // Without a character only line ends were written directly: libvterm's phantom state
+    // holds only where the cursor did not move.
+    VTermPos pos;
+    vterm_state_get_cursorpos(state_, &pos);
+    atCursor =
+        directCursor_.phantom && pos.row == directCursor_.row && pos.col == directCursor_.col;
+  }
+  if (!atCursor) moveTo(directCursor_.row, directCursor_.col);
+  catchingUp_ = true;
+  writeToVterm(sync);
+  catchingUp_ = false;
+  vtermBehind_ = false;
+  directLast_.pending = false;
 }
 
 std::string VtermPane::rowText(int row) const {
