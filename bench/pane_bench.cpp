@@ -2,14 +2,18 @@
 // scroll (what `cat` of a text file writes), and coloured lines (what `ls --color` or a
 // compiler writes), at 80 x 25 and 200 x 50. libvterm's own screen layer runs the same
 // workloads as the reference the pane replaces, and its state layer with callbacks that do
-// nothing as the floor under any grid.
+// nothing as the floor under any grid. The grid's own cases write the same lines straight into
+// a host::CellGrid (a glyph at a time, and as runs) and scroll it, without any parser.
 #include <benchmark/benchmark.h>
 #include <vterm.h>
 
 #include <algorithm>
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "host/cell_grid.h"
 #include "host/vterm_pane.h"
 
 namespace {
@@ -121,6 +125,80 @@ void feedStateLayerAlone(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
+// The plain workload's lines without their CR LF, each cut to the grid's width.
+std::vector<std::string_view> plainLinesCut(int cols) {
+  std::vector<std::string_view> lines;
+  const std::string& text = workload(0);
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find("\r\n", at);
+    lines.emplace_back(text.data() + at, std::min<size_t>(end - at, cols));
+    at = end + 2;
+  }
+  return lines;
+}
+
+// A line feed on the bottom row: the whole screen moves up one row.
+void scrollUp(host::CellGrid& grid, const host::CellAttr& blank) {
+  grid.scroll({0, 0, grid.rows(), grid.cols()}, 1, 0, blank);
+}
+
+void gridScrollRows(benchmark::State& state) {
+  host::CellGrid grid(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const host::CellAttr blank;
+  for (auto _ : state) {
+    scrollUp(grid, blank);
+    grid.clearDamage();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+
+enum class Writer { glyphs, run };
+
+// Each line written on the bottom row, then the screen scrolled, as `cat` of the lines does.
+void writeLines(benchmark::State& state, Writer writer) {
+  const int rows = static_cast<int>(state.range(0));
+  const int cols = static_cast<int>(state.range(1));
+  const std::vector<std::string_view> lines = plainLinesCut(cols);
+  host::CellGrid grid(rows, cols);
+  const host::CellAttr pen;
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    for (const std::string_view line : lines) {
+      const int n = static_cast<int>(line.size());
+      switch (writer) {
+        case Writer::glyphs:
+          for (int col = 0; col < n; ++col) {
+            const uint32_t chars[2] = {static_cast<unsigned char>(line[col]), 0};
+            grid.putGlyph(rows - 1, col, chars, 1, pen);
+          }
+          break;
+        case Writer::run:
+          grid.putAsciiRun(rows - 1, 0, line.data(), n, pen);
+          break;
+      }
+      scrollUp(grid, pen);
+      bytes += n + 2;
+    }
+    grid.clearDamage();
+    benchmark::DoNotOptimize(grid.cell(0, 0));
+  }
+  state.SetBytesProcessed(bytes);
+}
+
+void gridGlyphPerChar(benchmark::State& state) {
+  writeLines(state, Writer::glyphs);
+}
+
+void gridAsciiRuns(benchmark::State& state) {
+  writeLines(state, Writer::run);
+}
+
+void gridSizes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"rows", "cols"});
+  b->Args({25, 80});
+  b->Args({50, 200});
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"rows", "cols", "coloured"});
   for (int kind : {0, 1}) {
@@ -133,5 +211,8 @@ void sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(feedPane)->Apply(sizes);
 BENCHMARK(feedScreenLayer)->Apply(sizes);
 BENCHMARK(feedStateLayerAlone)->Apply(sizes);
+BENCHMARK(gridScrollRows)->Apply(gridSizes);
+BENCHMARK(gridGlyphPerChar)->Apply(gridSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(gridAsciiRuns)->Apply(gridSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

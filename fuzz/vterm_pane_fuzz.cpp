@@ -21,12 +21,12 @@ void checkGrid(const host::CellGrid& grid) {
     std::abort();
   }
   for (int row = 0; row < grid.rows(); ++row) {
-    const host::GridCell* cells = grid.rowCells(row);
     for (int col = 0; col < grid.cols(); ++col) {
-      const bool tailFollows = col + 1 < grid.cols() && cells[col + 1].width == 0;
-      const bool headBefore = col > 0 && cells[col - 1].width == 2;
-      if (cells[col].width == 2 && !tailFollows) std::abort();
-      if (cells[col].width == 0 && !headBefore) std::abort();
+      const int width = grid.cell(row, col).width;
+      const bool tailFollows = col + 1 < grid.cols() && grid.cell(row, col + 1).width == 0;
+      const bool headBefore = col > 0 && grid.cell(row, col - 1).width == 2;
+      if (width == 2 && !tailFollows) std::abort();
+      if (width == 0 && !headBefore) std::abort();
     }
   }
 }

@@ -9,50 +9,113 @@ namespace host {
 
 namespace {
 
-GridCell blankCell(const CellAttr& attr) {
-  GridCell cell;
-  cell.attr = attr;
-  return cell;
-}
-
-// A wide character cut in two by an edit keeps neither half: the orphan becomes a space in
-// its own colours, so every column on the screen still holds exactly one cell's worth.
-void repairWideBoundary(GridCell* cells, int cols, int col) {
-  if (col < cols && cells[col].width == 0 && (col == 0 || cells[col - 1].width != 2)) {
-    cells[col] = blankCell(cells[col].attr);
-  }
-  if (col > 0 && cells[col - 1].width == 2 && (col == cols || cells[col].width != 0)) {
-    cells[col - 1] = blankCell(cells[col - 1].attr);
-  }
-}
-
 // Row r of a fresh screen starts at slot r.
-void mapRowsInOrder(std::vector<GridCell>& cells, std::vector<GridCell*>& rowStart, int rows,
-                    int cols) {
+template <typename Cell>
+void mapRowsInOrder(std::vector<Cell>& cells, std::vector<Cell*>& rowStart, int rows, int cols) {
   rowStart.resize(rows);
   for (int row = 0; row < rows; ++row) {
     rowStart[row] = cells.data() + static_cast<size_t>(row) * cols;
   }
 }
 
+// The table of combined characters may grow to at least this many entries, and to at least
+// as many as both screens have cells, before it is compacted: compaction visits every cell,
+// so spacing it so costs a bounded number of visits per combined character written.
+constexpr size_t kMinCombinedLimit = 256;
+
 }  // namespace
 
 CellGrid::CellGrid(int rows, int cols) : rows_(rows), cols_(cols) {
   assert(rows > 0 && cols > 0 && "a screen has at least one cell");
   for (Screen& screen : screens_) {
-    screen.cells.assign(static_cast<size_t>(rows) * cols, GridCell{});
+    screen.cells.assign(static_cast<size_t>(rows) * cols, StoredCell{});
     mapRowsInOrder(screen.cells, screen.rowStart, rows, cols);
   }
+  blankRow_.assign(cols, StoredCell{});
+  combinedLimit_ = std::max(kMinCombinedLimit, 2 * static_cast<size_t>(rows) * cols);
   damage_.assign(rows, DamageSpan{});
   damageAll();
 }
 
-const GridCell* CellGrid::rowCells(int row) const {
+CellGrid::StoredCell* CellGrid::mutableRow(int row) {
   return screens_[active_].rowStart[row];
 }
 
-GridCell* CellGrid::mutableRow(int row) {
-  return screens_[active_].rowStart[row];
+CellColor CellGrid::unpackColor(uint32_t packed) {
+  const auto byte = [packed](int shift) { return static_cast<uint8_t>(packed >> shift); };
+  switch (static_cast<ColorKind>(packed >> 24)) {
+    case ColorKind::terminalDefault:
+      return {};
+    case ColorKind::indexed:
+      return {ColorKind::indexed, byte(0), 0, 0, 0};
+    case ColorKind::rgb:
+      return {ColorKind::rgb, 0, byte(16), byte(8), byte(0)};
+  }
+  return {};
+}
+
+CellGrid::StoredCell CellGrid::erased(StoredCell cell) {
+  cell.text = (cell.text & kFlagsMask) | kWidthOne;
+  return cell;
+}
+
+// A wide character cut in two by an edit keeps neither half: the orphan becomes a space in
+// its own colours, so every column on the screen still holds exactly one cell's worth.
+void CellGrid::repairWideBoundary(StoredCell* cells, int cols, int col) {
+  if (col < cols && widthOf(cells[col]) == 0 && (col == 0 || widthOf(cells[col - 1]) != 2)) {
+    cells[col] = erased(cells[col]);
+  }
+  if (col > 0 && widthOf(cells[col - 1]) == 2 && (col == cols || widthOf(cells[col]) != 0)) {
+    cells[col - 1] = erased(cells[col - 1]);
+  }
+}
+
+GridCell CellGrid::unpack(const StoredCell& stored) const {
+  GridCell cell;
+  const uint32_t code = stored.text & kCodeMask;
+  if ((stored.text & kCombined) != 0) {
+    cell.chars = combined_[code];
+  } else {
+    cell.chars[0] = code;
+  }
+  cell.attr = {unpackColor(stored.fg), unpackColor(stored.bg),
+               static_cast<uint8_t>(stored.text >> kFlagsShift)};
+  cell.width = static_cast<uint8_t>(widthOf(stored));
+  return cell;
+}
+
+// The packed code for chars: the index of a table entry holding them, with kCombined (a run
+// of the same combined character shares one entry). Should the table be full even after
+// compaction, the cell keeps its base character if that fits the word, U+FFFD otherwise.
+uint32_t CellGrid::storeCombined(const Chars& chars) {
+  if (!combined_.empty() && combined_.back() == chars) {
+    return static_cast<uint32_t>(combined_.size() - 1) | kCombined;
+  }
+  if (combined_.size() >= combinedLimit_) collectCombined();
+  if (combined_.size() > kCodeMask) return chars[0] <= kCodeMask ? chars[0] : 0xFFFD;
+  combined_.push_back(chars);
+  return static_cast<uint32_t>(combined_.size() - 1) | kCombined;
+}
+
+// Keeps the entries some cell of either screen refers to, renumbered in the order met.
+void CellGrid::collectCombined() {
+  constexpr uint32_t kUnseen = UINT32_MAX;
+  std::vector<uint32_t> renumbered(combined_.size(), kUnseen);
+  std::vector<Chars> kept;
+  for (Screen& screen : screens_) {
+    for (StoredCell& cell : screen.cells) {
+      if ((cell.text & kCombined) == 0) continue;
+      uint32_t& index = renumbered[cell.text & kCodeMask];
+      if (index == kUnseen) {
+        index = static_cast<uint32_t>(kept.size());
+        kept.push_back(combined_[cell.text & kCodeMask]);
+      }
+      cell.text = (cell.text & ~kCodeMask) | index;
+    }
+  }
+  combined_ = std::move(kept);
+  const size_t cells = 2 * static_cast<size_t>(rows_) * cols_;
+  combinedLimit_ = std::max({kMinCombinedLimit, cells, 2 * combined_.size()});
 }
 
 void CellGrid::damageAll() {
@@ -77,28 +140,52 @@ CellRect CellGrid::clip(CellRect rect) const {
 
 void CellGrid::putComposedOrWide(int row, int col, const uint32_t* chars, int width,
                                  const CellAttr& attr) {
-  GridCell* cells = mutableRow(row);
-  GridCell& target = cells[col];
-  int i = 0;
-  for (; i < kCellChars && chars[i] != 0; ++i) target.chars[i] = chars[i];
-  for (; i < kCellChars; ++i) target.chars[i] = 0;
-  target.attr = attr;
-  target.width = static_cast<uint8_t>(width == 2 ? 2 : 1);
-  int end = col + 1;
-  if (width == 2 && end < cols_) {
-    GridCell& tail = cells[end++];
-    tail.chars = {};
-    tail.attr = attr;
-    tail.width = 0;
+  uint32_t code = chars[0];
+  if (chars[1] != 0 || code > kCodeMask) {
+    Chars all = {};
+    for (int i = 0; i < kCellChars && chars[i] != 0; ++i) all[i] = chars[i];
+    code = storeCombined(all);
   }
+  StoredCell* cells = mutableRow(row);
+  cells[col] = pack(attr, code, width == 2 ? 2 : 1);
+  int end = col + 1;
+  if (width == 2 && end < cols_) cells[end++] = pack(attr, 0, 0);
   repairWideBoundary(cells, cols_, col);
   repairWideBoundary(cells, cols_, end);
   damage(row, std::max(col - 1, 0), std::min(end + 1, cols_));
 }
 
+void CellGrid::putAsciiRun(int row, int col, const char* text, int n, const CellAttr& attr) {
+  assert(row >= 0 && row < rows_ && col >= 0 && n >= 0 && col + n <= cols_ &&
+         "the run fits on its row");
+  if (n == 0) return;
+  StoredCell* cells = mutableRow(row);
+  // A glyph written over either half of a wide character also damages its neighbours: the
+  // first cell when it is such a half, the last when it is a wide character's first half (or
+  // the only one, a second half).
+  const int last = col + n - 1;
+  const int begin = widthOf(cells[col]) != 1 ? std::max(col - 1, 0) : col;
+  const bool pastEnd = widthOf(cells[last]) == 2 || (n == 1 && widthOf(cells[col]) == 0);
+  const int end = pastEnd ? std::min(col + n + 1, cols_) : col + n;
+  const StoredCell pen = pack(attr, 0, 1);
+  for (int i = 0; i < n; ++i) {
+    cells[col + i] = {pen.text | static_cast<unsigned char>(text[i]), pen.fg, pen.bg};
+  }
+  repairWideBoundary(cells, cols_, col);
+  repairWideBoundary(cells, cols_, col + n);
+  damage(row, begin, end);
+}
+
+// A whole row never cuts a wide character, so it needs no repair at its ends.
+void CellGrid::blankWholeRow(int row, const CellAttr& blank) {
+  const StoredCell blankOne = pack(blank, 0, 1);
+  if (!(blankRow_[0] == blankOne)) std::fill(blankRow_.begin(), blankRow_.end(), blankOne);
+  std::copy(blankRow_.begin(), blankRow_.end(), mutableRow(row));
+}
+
 void CellGrid::blankRow(int row, int left, int right, const CellAttr& blank) {
-  GridCell* cells = mutableRow(row);
-  const GridCell blankOne = blankCell(blank);
+  StoredCell* cells = mutableRow(row);
+  const StoredCell blankOne = pack(blank, 0, 1);
   for (int col = left; col < right; ++col) cells[col] = blankOne;
   repairWideBoundary(cells, cols_, left);
   repairWideBoundary(cells, cols_, right);
@@ -119,9 +206,9 @@ void CellGrid::move(CellRect dest, CellRect src) {
   const bool upward = dest.top <= src.top;
   for (int i = 0; i < height; ++i) {
     const int offset = upward ? i : height - 1 - i;
-    GridCell* to = mutableRow(dest.top + offset);
-    const GridCell* from = rowCells(src.top + offset);
-    std::memmove(to + dest.left, from + src.left, sizeof(GridCell) * width);
+    StoredCell* to = mutableRow(dest.top + offset);
+    const StoredCell* from = mutableRow(src.top + offset);
+    std::memmove(to + dest.left, from + src.left, sizeof(StoredCell) * width);
     repairWideBoundary(to, cols_, dest.left);
     repairWideBoundary(to, cols_, dest.left + width);
     damage(dest.top + offset, std::max(dest.left - 1, 0), std::min(dest.left + width + 1, cols_));
@@ -130,18 +217,16 @@ void CellGrid::move(CellRect dest, CellRect src) {
 
 // Whole-width rows: the row map turns, the rows that come in at the far edge are blanked.
 void CellGrid::scrollRows(CellRect rect, int downward, const CellAttr& blank) {
-  std::vector<GridCell*>& slots = screens_[active_].rowStart;
+  std::vector<StoredCell*>& slots = screens_[active_].rowStart;
   const auto first = slots.begin() + rect.top;
   const auto last = slots.begin() + rect.bottom;
   const int count = std::abs(downward);
   if (downward > 0) {
     std::rotate(first, first + count, last);
-    for (int row = rect.bottom - count; row < rect.bottom; ++row) {
-      blankRow(row, 0, cols_, blank);
-    }
+    for (int row = rect.bottom - count; row < rect.bottom; ++row) blankWholeRow(row, blank);
   } else {
     std::rotate(first, last - count, last);
-    for (int row = rect.top; row < rect.top + count; ++row) blankRow(row, 0, cols_, blank);
+    for (int row = rect.top; row < rect.top + count; ++row) blankWholeRow(row, blank);
   }
   for (int row = rect.top; row < rect.bottom; ++row) damage(row, 0, cols_);
 }
@@ -209,11 +294,11 @@ void CellGrid::setCursorVisible(bool visible) {
 }
 
 void CellGrid::resizeScreen(Screen& screen, int rows, int cols, int dropTop) const {
-  std::vector<GridCell> cells(static_cast<size_t>(rows) * cols, GridCell{});
+  std::vector<StoredCell> cells(static_cast<size_t>(rows) * cols, StoredCell{});
   const int keepCols = std::min(cols, cols_);
   for (int row = 0; row < rows && row + dropTop < rows_; ++row) {
-    const GridCell* from = screen.rowStart[row + dropTop];
-    GridCell* to = cells.data() + static_cast<size_t>(row) * cols;
+    const StoredCell* from = screen.rowStart[row + dropTop];
+    StoredCell* to = cells.data() + static_cast<size_t>(row) * cols;
     std::copy(from, from + keepCols, to);
     repairWideBoundary(to, cols, keepCols);
   }
@@ -229,6 +314,7 @@ int CellGrid::resize(int rows, int cols) {
   cols_ = cols;
   cursor_.row = std::min(cursor_.row - dropTop, rows - 1);
   cursor_.col = std::min(cursor_.col, cols - 1);
+  blankRow_.assign(cols, blankRow_[0]);
   damage_.assign(rows, DamageSpan{});
   damageAll();
   return dropTop;

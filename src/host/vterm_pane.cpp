@@ -522,10 +522,10 @@ void VtermPane::catchUpVterm() {
 
 std::string VtermPane::rowText(int row) const {
   std::string text;
-  const GridCell* cells = grid_.rowCells(row);
   for (int col = 0; col < grid_.cols(); ++col) {
-    if (cells[col].width == 1 && cells[col].chars[0] == 0) text += ' ';  // erased
-    for (char32_t c : cells[col].chars) {
+    const GridCell cell = grid_.cell(row, col);
+    if (cell.width == 1 && cell.chars[0] == 0) text += ' ';  // erased
+    for (char32_t c : cell.chars) {
       if (c == 0) break;
       platform::appendUtf8(text, c);
     }
@@ -651,9 +651,8 @@ uint8_t pcAttribute(const CellAttr& attr, bool reverseScreen, platform::VideoAda
 void copyMachineWindow(const CellGrid& grid, const MachineWindow& window,
                        platform::VideoAdapterKind adapter, PcTextPage& page) {
   for (int row = 0; row < kMachineRows; ++row) {
-    const GridCell* cells = grid.rowCells(window.top + row) + window.left;
     for (int col = 0; col < kMachineCols; ++col) {
-      const GridCell& cell = cells[col];
+      const GridCell cell = grid.cell(window.top + row, window.left + col);
       const size_t at = 2 * static_cast<size_t>(row * kMachineCols + col);
       page[at] = cell.width == 0 || cell.chars[0] == 0
                      ? uint8_t{' '}

@@ -324,6 +324,19 @@ bool writeWhole(int fd, const std::string& bytes) {
   return true;
 }
 
+// Claims the blocks size bytes need before the old contents are touched, so that a full disk
+// refuses the save and leaves the file whole. A file system that cannot reserve space is
+// written without the claim.
+bool reserveSpace(int fd, size_t size) {
+  struct stat st {};
+  if (size == 0 || ::fstat(fd, &st) != 0) return true;
+  const int error = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
+  if (error == 0 || (error != ENOSPC && error != EFBIG && error != EDQUOT)) return true;
+  // A claim that failed may have lengthened the file: it gets its length back.
+  if (::ftruncate(fd, st.st_size) == 0) errno = error;
+  return false;
+}
+
 bool isRegular(int fd) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return false;
@@ -333,7 +346,8 @@ bool isRegular(int fd) {
 }
 
 // Replaces the contents of the regular file target (created, when create, as a new file) by
-// those of from, which is then removed; they are read whole before the target is touched.
+// those of from, which is then removed; they are read whole, and the room they need on the
+// disk is claimed, before the target's contents are touched.
 void writeOver(DosCall& c, const std::string& from, const std::string& target, bool create) {
   std::string bytes;
   if (!readWhole(from, bytes)) return failWith(c, mapHostError(errno, Op::read, nullptr).error);
@@ -343,7 +357,8 @@ void writeOver(DosCall& c, const std::string& from, const std::string& target, b
       [&] {
         const int fd = ::open(target.c_str(), flags, newFileMode());
         if (fd < 0) return false;
-        const bool ok = isRegular(fd) && ::ftruncate(fd, 0) == 0 && writeWhole(fd, bytes);
+        const bool ok = isRegular(fd) && reserveSpace(fd, bytes.size()) && writeWhole(fd, bytes) &&
+                        ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
         const int error = errno;
         if (::close(fd) != 0 && ok) return false;
         errno = error;

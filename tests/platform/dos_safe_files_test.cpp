@@ -2,6 +2,7 @@
 // redirect, a rename that keeps the place and permission bits of the file it replaces and
 // refuses what it must not replace, and opens that never wait on a FIFO or a device.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <deque>
 #include <string>
 
@@ -192,6 +194,38 @@ TEST(DosRename, AReplacedFileKeepsItsPlaceItsBitsAndItsLinks) {
       EXPECT_EQ(inodeOf(target), inodeBefore);
     }
   }
+}
+
+// A file with several links is written in place; with no room on the disk for its new
+// contents, the save fails and the file keeps its old ones (the disk is made full by a file
+// size limit, which refuses growth as a full disk does).
+TEST(DosRename, AHardLinkedFileWithNoRoomForItsNewContentsIsKeptWhole) {
+  ScratchDir dir;
+  const std::string target = dir.file("PROG.TXT");
+  const std::string other = dir.file("OTHER.TXT");
+  const std::string old = "old contents\n";
+  writeHostFile(target, old);
+  ASSERT_EQ(::link(target.c_str(), other.c_str()), 0);
+  const std::string temporary = dir.file("NEW.$$$");
+  writeHostFile(temporary, std::string(64 * 1024, 'n'));
+
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit small = before;
+  small.rlim_cur = 4096;
+  void (*const oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  DosFixture f;
+  f.answerCriticalErrors({});
+  const Regs r = rename(f, temporary, target);
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_TRUE(r.carry);
+  EXPECT_EQ(readHostFile(target), old);
+  EXPECT_EQ(readHostFile(other), old);
+  EXPECT_EQ(inodeOf(other), inodeOf(target));
+  EXPECT_EQ(readHostFile(temporary).size(), 64u * 1024) << "the new contents are not lost";
 }
 
 TEST(DosRename, WhatMustNotBeReplacedIsRefusedAndKept) {
