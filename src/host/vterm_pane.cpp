@@ -435,46 +435,47 @@ void VtermPane::lineFeed(int& row) {
 
 // Plain text as libvterm places it: a character after the last column's wraps first, a line
 // feed on the last row scrolls the screen, and the cursor is reported moved at the end of each
-// run of characters and after each CR or LF that moves it.
+// run of characters and after each CR or LF that moves it. Characters go into the grid a row's
+// stretch at a time, as libvterm's callbacks would put them one by one.
 void VtermPane::writeDirectText(std::string_view text) {
   int row = directCursor_.row;
   int col = directCursor_.col;
   bool phantom = directCursor_.phantom;
+  const int cols = grid_.cols();
   const bool visible = grid_.cursor().visible;
   directTextBytes_ += text.size();
-  bool inText = false;
-  int textRow = row;
-  int textCol = col;
-  for (const char byte : text) {
-    const auto c = static_cast<unsigned char>(byte);
-    if (isPrintable(c)) {
-      if (!inText) {
-        inText = true;
-        textRow = row;
-        textCol = col;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (isPrintable(static_cast<unsigned char>(text[i]))) {
+      const int textRow = row;
+      const int textCol = col;
+      size_t end = i;
+      while (end < text.size() && isPrintable(static_cast<unsigned char>(text[end]))) ++end;
+      while (i < end) {
+        if (phantom) {
+          lineFeed(row);
+          col = 0;
+          phantom = false;
+        }
+        const int n = static_cast<int>(std::min<size_t>(end - i, static_cast<size_t>(cols - col)));
+        grid_.putAsciiRun(row, col, text.data() + i, n, pen_);
+        i += static_cast<size_t>(n);
+        col += n - 1;  // on the stretch's last character
+        pendingWrap_ = col + 1 >= cols;
+        lastGlyph_ = {row, col};
+        directLast_ = {true, row, col, text[i - 1]};
+        if (col + 1 >= cols) {
+          phantom = true;
+        } else {
+          ++col;
+        }
       }
-      if (phantom) {
-        lineFeed(row);
-        col = 0;
-        phantom = false;
-      }
-      const uint32_t chars[2] = {c, 0};
-      putGlyph(row, col, chars, 1);
-      directLast_ = {true, row, col, byte};
-      if (col + 1 >= grid_.cols()) {
-        phantom = true;
-      } else {
-        ++col;
-      }
-      continue;
-    }
-    if (inText) {
-      inText = false;
       if (row != textRow || col != textCol) moveCursor(row, col, visible);
+      continue;
     }
     const int oldRow = row;
     const int oldCol = col;
-    if (c == '\n') {
+    if (text[i] == '\n') {
       lineFeed(row);
     } else {
       col = 0;
@@ -483,8 +484,8 @@ void VtermPane::writeDirectText(std::string_view text) {
       phantom = false;
       moveCursor(row, col, visible);
     }
+    ++i;
   }
-  if (inText && (row != textRow || col != textCol)) moveCursor(row, col, visible);
   directCursor_ = {row, col, phantom};
 }
 
