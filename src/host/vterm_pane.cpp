@@ -371,7 +371,9 @@ void VtermPane::feedPiece(std::string_view piece) {
           continue;
         }
       } else if (const size_t sgr = sgrLength(piece.substr(i)); sgr > 0) {
-        writeToVterm(piece.substr(i, sgr));
+        // A whole SGR changes nothing the tracker follows: it only ends a run of text.
+        writeVterm(piece.data() + i, sgr);
+        tracker_.endWrite();
         i += sgr;
         continue;
       }
