@@ -60,7 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   // What libvterm makes of what follows shows that it was left in the same state.
-  const std::string probe = "\xCC\x81Q\x1b[6n\x1b[2D\xCC\x81xy\x1b[A\x1b[3Cz\r\nw\x1b[6n";
+  const std::string probe =
+      "\xCC\x81Q\x1b[6n\x1b[2D\xCC\x81xy\x1b[A\x1b[3Cz\r\nw\x1b[6n"
+      "\x1bP$qm\x1b\\\x1b"
+      "7\x1b[m\x1b"
+      "8v";
   direct.feed(probe);
   reference.feed(probe);
   expectSame(direct, reference);

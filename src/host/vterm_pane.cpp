@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/cp437.h"
+#include "host/pen_sgr.h"
 #include "host/screen_renderer.h"
 #include "host/xterm_palette.h"
 #include "platform/utf8.h"
@@ -104,6 +105,8 @@ struct VtermPane::Callbacks {
         setFlag(pen, kAttrStrike, val->boolean != 0);
         break;
       case VTERM_ATTR_FONT:
+        paneOf(user).font_ = val->number;
+        break;
       case VTERM_N_ATTRS:
         break;
     }
@@ -371,8 +374,14 @@ void VtermPane::feedPiece(std::string_view piece) {
           continue;
         }
       } else if (const size_t sgr = sgrLength(piece.substr(i)); sgr > 0) {
-        // A whole SGR changes nothing the tracker follows: it only ends a run of text.
-        writeVterm(piece.data() + i, sgr);
+        // A whole SGR changes nothing the tracker follows: it only ends a run of text. A plain
+        // one changes the pen here, and libvterm's later.
+        if (applyPlainSgr(piece.substr(i + 2, sgr - 3), pen_, font_)) {
+          vtermPenBehind_ = true;
+        } else {
+          if (vtermPenBehind_) catchUpVtermPen();
+          writeVterm(piece.data() + i, sgr);
+        }
         tracker_.endWrite();
         i += sgr;
         continue;
@@ -494,7 +503,13 @@ void VtermPane::writeDirectText(std::string_view text) {
 // libvterm is shown the last character written directly where it stands (so it remembers it
 // and its own wrap state is right) and then put where the cursor is; the callbacks ignore all
 // of it, the grid holds it already.
+void VtermPane::catchUpVtermPen() {
+  writeToVterm(penSgr(pen_, font_));
+  vtermPenBehind_ = false;
+}
+
 void VtermPane::catchUpVterm() {
+  if (vtermPenBehind_) catchUpVtermPen();
   std::string sync;
   const auto moveTo = [&sync](int row, int col) {
     sync += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(col + 1) + 'H';

@@ -13,8 +13,10 @@
 //   says when) is written into the grid by the pane itself, as libvterm's callbacks would have
 //   written it; the grid, cursor, pen, pendingWrap() and unknownRows() are then exactly those
 //   libvterm alone would give. libvterm may lag behind meanwhile (its cursor, its wrap state,
-//   the last character it remembers for a combining mark): it is brought up to date before it
-//   is given anything but further plain text or a change of pen, and before a resize.
+//   the last character it remembers for a combining mark, and its pen where plain SGR
+//   sequences between runs of text were applied to the pen by the pane): it is brought up to
+//   date before it is given anything but further plain text or a change of pen, and before a
+//   resize.
 // - Every write to libvterm ends with a NUL (see writeVterm); a scroll region or a restored
 //   cursor that a resize left off the screen is brought back onto it (libvterm would read and
 //   write outside its line table).
@@ -105,6 +107,7 @@ class VtermPane {
   void writeDirectText(std::string_view text);
   void lineFeed(int& row);
   void catchUpVterm();
+  void catchUpVtermPen();
 
   Parsing parsing_;
   VTerm* vterm_ = nullptr;
@@ -125,6 +128,9 @@ class VtermPane {
   uint64_t directTextBytes_ = 0;
   // Plain text was written into the grid since libvterm last saw the cursor.
   bool vtermBehind_ = false;
+  // Plain SGR sequences were applied to the pen since libvterm last saw it.
+  bool vtermPenBehind_ = false;
+  int font_ = 0;  // libvterm's font (SGR 10-19), which cells do not keep
   // Callbacks ignore what libvterm does while it is brought up to date.
   bool catchingUp_ = false;
   // libvterm's cursor as it would be: on the last column after a character, the next one

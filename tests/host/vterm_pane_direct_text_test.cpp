@@ -17,7 +17,11 @@ namespace {
 // What follows every stream: a combining mark (joins libvterm's last character, or not), a
 // character (wraps when libvterm holds a pending wrap), relative moves, text and a report of
 // where libvterm's cursor is.
-const std::string kProbe = "\xCC\x81Q\x1b[6n\x1b[2D\xCC\x81xy\x1b[A\x1b[3Cz\r\nw\x1b[6n";
+const std::string kProbe =
+    "\xCC\x81Q\x1b[6n\x1b[2D\xCC\x81xy\x1b[A\x1b[3Cz\r\nw\x1b[6n"
+    "\x1bP$qm\x1b\\\x1b"
+    "7\x1b[m\x1b"
+    "8v";
 
 struct Feeds {
   int rows;
@@ -157,6 +161,19 @@ std::vector<EdgeCase> edgeCases() {
        "\x1b[38;2;10;20;30m" + text + "\x1b[48:2::1:2:3m" + text + "\x1b[0m" + text, true},
       {"SGR with too many parameters", 3, 20,
        text + "\x1b[1;2;3;4;5;6;7;8;9;1;2;3;4;5;6;7;8;9m" + text, true},
+      {"plain SGR between runs, then saved", 3, 20,
+       text + "\x1b[1;31m" + text + "\x1b[38;2;1;2;3;48;5;9m" + text +
+           "\x1b"
+           "7\x1b[m" +
+           text +
+           "\x1b"
+           "8" +
+           text,
+       true},
+      {"font kept under plain SGR", 3, 20,
+       "\x1b[12m" + text + "\x1b[4;33m" + text + "\x1bP$qm\x1b\\", true},
+      {"plain SGR then one libvterm must read", 3, 20, text + "\x1b[7m" + text + "\x1b[4:3m" + text,
+       true},
       {"OSC title", 3, 20, text + "\x1b]2;title\x07" + text + "\x1b]2;t\x1b\\" + text, true},
       {"DCS query", 3, 20, text + "\x1bP$qm\x1b\\" + text, true},
       {"cursor report", 3, 20, text + "\x1b[6n" + text + "\x1b[6n", true},
@@ -335,6 +352,17 @@ class StreamMaker {
         "\x1b]",
         "\x1b",
         "\x1b[?1;2;3;4;5;6;7;8;9;1;2;3;4;5;6;7;8h",
+        "\x1b[11m",
+        "\x1b[10m",
+        "\x1b[38;5;300m",
+        "\x1b[38;2;1;2m",
+        "\x1b[;1m",
+        "\x1b[21m",
+        "\x1b[0;1;3;4;5;7;9;31;42m",
+        "\x1b[90;107m",
+        "\x1b[38:2::1:2:3m",
+        "\x1b[48;5;17;38;2;250;0;9m",
+        "\x1b[22;23;24;25;27;29;39;49m",
     };
     const int kind = below(10);
     if (kind < 4) {
