@@ -44,6 +44,20 @@ bool PlainTextTracker::scrollRegionFull() const {
   return scrollTop_ == 0 && (scrollBottom_ == -1 || scrollBottom_ == rows_);
 }
 
+// A private leader libvterm does not know ('<') makes it drop the sequence once it has read the
+// parameters into its array.
+std::string PlainTextTracker::parameterArray() const {
+  std::string sequence = "\x1b[<";
+  for (int i = 0; i < kMaxArgs; ++i) {
+    const long arg = args_[i];
+    const bool more = (arg & kArgFlagMore) != 0;
+    if (!argAbsent(arg))
+      sequence += std::to_string(static_cast<unsigned long>(arg & ~kArgFlagMore));
+    if (i + 1 < kMaxArgs) sequence += more ? ':' : ';';
+  }
+  return sequence + 'm';
+}
+
 bool PlainTextTracker::scrollRegionEmpty() const {
   return (scrollBottom_ == -1 ? rows_ : scrollBottom_) <= scrollTop_;
 }

@@ -26,6 +26,7 @@
 //   the caller must not hand a refused byte to libvterm.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -47,6 +48,10 @@ class PlainTextTracker {
   // A DECRC was read since the last call: libvterm puts the cursor back where it was saved,
   // which a resize since may have left off the screen.
   bool takeCursorRestore() { return std::exchange(cursorRestored_, false); }
+  // A control sequence libvterm ignores that leaves its parameter array as it is now. libvterm
+  // reads parameters past a sequence's own in some (an SGR ending in 38 or 48): what the pane
+  // sends it on its own is followed by this, so such reads find what they would have found.
+  std::string parameterArray() const;
   // The scroll region holds no row (libvterm keeps its top across a resize that leaves it at
   // or below the bottom, and then scrolls outside its own line table).
   bool scrollRegionEmpty() const;

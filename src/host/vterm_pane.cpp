@@ -374,15 +374,14 @@ void VtermPane::feedPiece(std::string_view piece) {
           continue;
         }
       } else if (const size_t sgr = sgrLength(piece.substr(i)); sgr > 0) {
-        // A whole SGR changes nothing the tracker follows: it only ends a run of text. A plain
-        // one changes the pen here, and libvterm's later.
+        // A plain SGR changes the pen here, and libvterm's later; libvterm reads any other.
         if (applyPlainSgr(piece.substr(i + 2, sgr - 3), pen_, font_)) {
           vtermPenBehind_ = true;
+          tracker_.write(piece.substr(i, sgr));  // libvterm's parameters as it would keep them
         } else {
           if (vtermPenBehind_) catchUpVtermPen();
-          writeVterm(piece.data() + i, sgr);
+          writeToVterm(piece.substr(i, sgr));  // the tracker keeps libvterm's parameters
         }
-        tracker_.endWrite();
         i += sgr;
         continue;
       }
@@ -504,13 +503,14 @@ void VtermPane::writeDirectText(std::string_view text) {
 // and its own wrap state is right) and then put where the cursor is; the callbacks ignore all
 // of it, the grid holds it already.
 void VtermPane::catchUpVtermPen() {
-  writeToVterm(penSgr(pen_, font_));
+  writeToVterm(penSgr(pen_, font_) + tracker_.parameterArray());
   vtermPenBehind_ = false;
 }
 
 void VtermPane::catchUpVterm() {
-  if (vtermPenBehind_) catchUpVtermPen();
-  std::string sync;
+  const std::string parameters = tracker_.parameterArray();
+  std::string sync = vtermPenBehind_ ? penSgr(pen_, font_) : std::string();
+  vtermPenBehind_ = false;
   const auto moveTo = [&sync](int row, int col) {
     sync += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(col + 1) + 'H';
   };
@@ -531,6 +531,7 @@ void VtermPane::catchUpVterm() {
         directCursor_.phantom && pos.row == directCursor_.row && pos.col == directCursor_.col;
   }
   if (!atCursor) moveTo(directCursor_.row, directCursor_.col);
+  sync += parameters;
   catchingUp_ = true;
   writeToVterm(sync);
   catchingUp_ = false;

@@ -23,10 +23,20 @@ const std::string kProbe =
     "7\x1b[m\x1b"
     "8v";
 
+// Bytes to feed, or (rows > 0) a new size.
+struct Piece {
+  std::string bytes;
+  int rows = 0;
+  int cols = 0;
+  Piece(std::string b) : bytes(std::move(b)) {}  // NOLINT: pieces are mostly bytes
+  Piece(const char* b) : bytes(b) {}             // NOLINT
+  Piece(int r, int c) : rows(r), cols(c) {}
+};
+
 struct Feeds {
   int rows;
   int cols;
-  std::vector<std::string> pieces;  // fed one by one; "\x01R C" between them resizes
+  std::vector<Piece> pieces;
   int unknownRows = 0;
 };
 
@@ -36,18 +46,16 @@ std::string differenceOf(const Feeds& feeds, uint64_t* directBytes = nullptr) {
   VtermPane reference(feeds.rows, feeds.cols, VtermPane::Parsing::libvtermOnly);
   direct.setUnknownRows(feeds.unknownRows);
   reference.setUnknownRows(feeds.unknownRows);
-  std::vector<std::string> pieces = feeds.pieces;
-  pieces.push_back(kProbe);
+  std::vector<Piece> pieces = feeds.pieces;
+  pieces.emplace_back(kProbe);
   for (size_t i = 0; i < pieces.size(); ++i) {
-    const std::string& piece = pieces[i];
-    if (piece.size() > 1 && piece[0] == '\x01') {
-      const int rows = std::stoi(piece.substr(1));
-      const int cols = std::stoi(piece.substr(piece.find(' ') + 1));
-      direct.resize(rows, cols);
-      reference.resize(rows, cols);
+    const Piece& piece = pieces[i];
+    if (piece.rows > 0) {
+      direct.resize(piece.rows, piece.cols);
+      reference.resize(piece.rows, piece.cols);
     } else {
-      direct.feed(piece);
-      reference.feed(piece);
+      direct.feed(piece.bytes);
+      reference.feed(piece.bytes);
     }
     std::string difference = paneDifference(direct, reference);
     if (direct.takeBells() != reference.takeBells()) difference = "bells";
@@ -174,6 +182,9 @@ std::vector<EdgeCase> edgeCases() {
        "\x1b[12m" + text + "\x1b[4;33m" + text + "\x1bP$qm\x1b\\", true},
       {"plain SGR then one libvterm must read", 3, 20, text + "\x1b[7m" + text + "\x1b[4:3m" + text,
        true},
+      {"SGR colour without its parts", 3, 20,
+       text + "\x1b[31m" + text + "\x1b[5;6H\x1b[1;2;3;4;5;6;7;8;9m" + text + "\x1b[38m" + text,
+       true},
       {"OSC title", 3, 20, text + "\x1b]2;title\x07" + text + "\x1b]2;t\x1b\\" + text, true},
       {"DCS query", 3, 20, text + "\x1bP$qm\x1b\\" + text, true},
       {"cursor report", 3, 20, text + "\x1b[6n" + text + "\x1b[6n", true},
@@ -202,8 +213,8 @@ TEST(VtermPaneDirectText, EdgeCasesMatchLibvtermAloneInEveryPiecing) {
     if (c.direct) {
       EXPECT_GT(directBytes, 0u);
     }
-    std::vector<std::string> bytes;
-    for (const char b : c.bytes) bytes.emplace_back(1, b);
+    std::vector<Piece> bytes;
+    for (const char b : c.bytes) bytes.emplace_back(std::string(1, b));
     ASSERT_EQ(differenceOf({c.rows, c.cols, bytes}), "") << "byte by byte";
     for (size_t split = 1; split < c.bytes.size(); ++split) {
       ASSERT_EQ(differenceOf({c.rows, c.cols, {c.bytes.substr(0, split), c.bytes.substr(split)}}),
@@ -216,27 +227,9 @@ TEST(VtermPaneDirectText, EdgeCasesMatchLibvtermAloneInEveryPiecing) {
 TEST(VtermPaneDirectText, ResizesAndUnknownRowsMatch) {
   const std::string text = letters(70);
   const std::vector<Feeds> cases = {
-      {5,
-       20,
-       {text,
-        "\x01"
-        "3 10",
-        text + "\r\n",
-        "\x01"
-        "8 30",
-        text}},
-      {5,
-       20,
-       {letters(20),
-        "\x01"
-        "5 30",
-        "Z" + text}},  // a pending wrap met by a wider screen
-      {5,
-       20,
-       {"\x1b[2;4r" + text,
-        "\x01"
-        "3 20",
-        text + "\n\n\n" + text}},
+      {5, 20, {text, {3, 10}, text + "\r\n", {8, 30}, text}},
+      {5, 20, {letters(20), {5, 30}, "Z" + text}},  // a pending wrap met by a wider screen
+      {5, 20, {"\x1b[2;4r" + text, {3, 20}, text + "\n\n\n" + text}},
       {6, 20, {text + "\r\n" + text}, 4},
   };
   for (const Feeds& feeds : cases) EXPECT_EQ(differenceOf(feeds), "");
@@ -363,6 +356,10 @@ class StreamMaker {
         "\x1b[38:2::1:2:3m",
         "\x1b[48;5;17;38;2;250;0;9m",
         "\x1b[22;23;24;25;27;29;39;49m",
+        "\x1b[38m",
+        "\x1b[1;48m",
+        "\x1b[38;5m",
+        "\x1b[48;2;7m",
     };
     const int kind = below(10);
     if (kind < 4) {
@@ -384,8 +381,7 @@ class StreamMaker {
     size_t at = 0;
     while (at < bytes.size()) {
       if (below(20) == 0) {
-        feeds.pieces.push_back("\x01" + std::to_string(1 + below(12)) + " " +
-                               std::to_string(1 + below(40)));
+        feeds.pieces.emplace_back(1 + below(12), 1 + below(40));
       }
       const size_t size = below(5) == 0 ? 1 + below(4) : 1 + below(300);
       feeds.pieces.push_back(bytes.substr(at, size));
@@ -401,7 +397,11 @@ class StreamMaker {
 std::string describe(const Feeds& feeds) {
   std::string text = std::to_string(feeds.rows) + "x" + std::to_string(feeds.cols) +
                      " unknown rows " + std::to_string(feeds.unknownRows) + ":";
-  for (const std::string& piece : feeds.pieces) text += " [" + printable(piece) + "]";
+  for (const Piece& piece : feeds.pieces) {
+    text += piece.rows > 0
+                ? " resize " + std::to_string(piece.rows) + "x" + std::to_string(piece.cols)
+                : " [" + printable(piece.bytes) + "]";
+  }
   return text;
 }
 
