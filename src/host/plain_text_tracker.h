@@ -64,6 +64,8 @@ class PlainTextTracker {
   bool plainTextSafe() const;
   // The parser is between sequences (text may still owe UTF-8 bytes).
   bool inGround() const { return state_ == ParserState::ground; }
+  // An ESC was read inside an OSC or DCS string (it may begin the terminator).
+  bool inStringEscape() const { return state_ == ParserState::escapeInString; }
   // A run of text is in progress in this call (the next printable byte continues it).
   bool inText() const { return textDecoder_ >= 0; }
   // A double-width or double-height line may exist (the pane asks libvterm and clears this

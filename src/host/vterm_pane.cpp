@@ -228,9 +228,10 @@ void VtermPane::resize(int rows, int cols) {
   if (vtermBehind_) catchUpVterm();
   vterm_set_size(vterm_, rows, cols);
   tracker_.resize(rows);
-  if (tracker_.scrollRegionEmpty()) {
+  if (tracker_.scrollRegionEmpty() && tracker_.inGround()) {
     // A scroll region the screen no longer holds is reset, as terminals do on a resize (left
-    // to libvterm it scrolls outside its line table); the cursor stays where it is.
+    // to libvterm it scrolls outside its line table); the cursor stays where it is. (Not in
+    // the middle of a sequence, which the reset would break.)
     VTermPos pos;
     vterm_state_get_cursorpos(state_, &pos);
     writeToVterm("\x1b[r\x1b[" + std::to_string(pos.row + 1) + ';' + std::to_string(pos.col + 1) +
@@ -277,8 +278,18 @@ size_t sgrLength(std::string_view bytes) {
 // write, and a run that starts while a UTF-8 character is owed bytes can decode into one
 // element more (a replacement character and the character): each write ends with a NUL,
 // which libvterm ignores in every state, so that the array always has that element.
+//
+// libvterm 0.1.4 also misreads a string's terminator cut between its ESC and its backslash
+// (it takes the string's length as one less than nothing): an ESC ending a write inside a
+// string is held back for the next write.
 void VtermPane::writeVterm(const char* bytes, size_t size) {
-  vtermInput_.assign(bytes, size);
+  vtermInput_.clear();
+  if (std::exchange(escapeOwed_, false)) vtermInput_ += '\x1b';
+  vtermInput_.append(bytes, size);
+  if (!vtermInput_.empty() && vtermInput_.back() == '\x1b' && tracker_.inStringEscape()) {
+    vtermInput_.pop_back();
+    escapeOwed_ = true;
+  }
   vtermInput_.push_back('\0');
   vterm_input_write(vterm_, vtermInput_.data(), vtermInput_.size());
 }

@@ -125,6 +125,7 @@ class VtermPane {
 
   PlainTextTracker tracker_;
   std::string vtermInput_;
+  bool escapeOwed_ = false;  // an ESC held back from libvterm (see writeVterm)
   uint64_t directTextBytes_ = 0;
   // Plain text was written into the grid since libvterm last saw the cursor.
   bool vtermBehind_ = false;

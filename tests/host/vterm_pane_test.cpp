@@ -443,6 +443,18 @@ TEST(VtermPane, AResizeBelowTheScrollRegionAndSavedCursorKeepsThemOnTheScreen) {
   }
 }
 
+// libvterm misreads a string terminator cut between its two bytes.
+TEST(VtermPane, AStringTerminatorCutBetweenReadsEndsTheString) {
+  for (const auto parsing :
+       {VtermPane::Parsing::plainTextDirect, VtermPane::Parsing::libvtermOnly}) {
+    VtermPane pane(3, 20, parsing);
+    pane.feed("\x1b[1m\x1bP$qm\x1b");
+    pane.feed("\\x");
+    EXPECT_EQ(pane.replies(), "\x1bP1$r1m\x1b\\");
+    EXPECT_EQ(pane.rowText(0), "x");
+  }
+}
+
 TEST(VtermPane, RandomBytesNeverBreakThePane) {
   std::mt19937 random(20240601);
   // Bytes biased towards what makes sequences: ESC, CSI introducers, digits, separators.
