@@ -358,15 +358,18 @@ bool VtermPane::directTextAllowed(bool vtermUpToDate) {
 // the character before it), the run's last line is left to libvterm.
 size_t VtermPane::directRunEnd(std::string_view piece, size_t begin) const {
   size_t end = begin;
-  size_t afterLastBreak = begin;
-  while (end < piece.size() && isPlain(static_cast<unsigned char>(piece[end]))) {
-    if (piece[end] == '\r' || piece[end] == '\n') afterLastBreak = end + 1;
+  for (;;) {
+    while (end < piece.size() && isPrintable(static_cast<unsigned char>(piece[end]))) ++end;
+    if (end == piece.size() || (piece[end] != '\r' && piece[end] != '\n')) break;
     ++end;
   }
-  if (end == piece.size() || static_cast<unsigned char>(piece[end]) < 0x80 ||
-      afterLastBreak == end) {
-    return end;
+  if (end == piece.size() || static_cast<unsigned char>(piece[end]) < 0x80) return end;
+  size_t afterLastBreak = end;
+  while (afterLastBreak > begin && piece[afterLastBreak - 1] != '\r' &&
+         piece[afterLastBreak - 1] != '\n') {
+    --afterLastBreak;
   }
+  if (afterLastBreak == end) return end;
   const bool goesOnInUtf8 =
       afterLastBreak == begin ? tracker_.textGoesOnInUtf8() : tracker_.newTextInUtf8();
   return goesOnInUtf8 ? afterLastBreak : end;
