@@ -381,10 +381,9 @@ void VtermPane::feedPiece(std::string_view piece) {
     if (vtermBehind_) {
       // Further plain text and changes of pen may go by while libvterm lags behind.
       if (isPlain(static_cast<unsigned char>(piece[i]))) {
-        const size_t end = directRunEnd(piece, i);
-        if (end > i) {
-          writeDirectText(piece.substr(i, end - i));
-          i = end;
+        const size_t written = writeDirectText(piece.substr(i), tracker_.textGoesOnInUtf8());
+        if (written > 0) {
+          i += written;
           continue;
         }
       } else if (const size_t sgr = sgrLength(piece.substr(i)); sgr > 0) {
@@ -434,7 +433,7 @@ void VtermPane::feedPiece(std::string_view piece) {
     tracker_.endWrite();
     if (directEnd > i) {
       beginDirectText();
-      writeDirectText(piece.substr(i, directEnd - i));
+      writeDirectText(piece.substr(i, directEnd - i), false);  // the end is where it may go
       i = directEnd;
     }
   }
@@ -460,21 +459,27 @@ void VtermPane::lineFeed(int& row) {
 // Plain text as libvterm places it: a character after the last column's wraps first, a line
 // feed on the last row scrolls the screen, and the cursor is reported moved at the end of each
 // run of characters and after each CR or LF that moves it. Characters go into the grid a row's
-// stretch at a time, as libvterm's callbacks would put them one by one.
-void VtermPane::writeDirectText(std::string_view text) {
+// stretch at a time, as libvterm's callbacks would put them one by one. The text is written up
+// to its first byte that is not plain, less a last line that a UTF-8 decoder would take on
+// into the high byte after it (firstInUtf8: the decoder of the first line, which may continue
+// a run of text); returns how much was written.
+size_t VtermPane::writeDirectText(std::string_view text, bool firstInUtf8) {
   int row = directCursor_.row;
   int col = directCursor_.col;
   bool phantom = directCursor_.phantom;
   const int cols = grid_.cols();
   const bool visible = grid_.cursor().visible;
-  directTextBytes_ += text.size();
   size_t i = 0;
   while (i < text.size()) {
     if (isPrintable(static_cast<unsigned char>(text[i]))) {
-      const int textRow = row;
-      const int textCol = col;
       size_t end = i;
       while (end < text.size() && isPrintable(static_cast<unsigned char>(text[end]))) ++end;
+      if (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80 &&
+          (i == 0 ? firstInUtf8 : tracker_.newTextInUtf8())) {
+        break;
+      }
+      const int textRow = row;
+      const int textCol = col;
       while (i < end) {
         if (phantom) {
           lineFeed(row);
@@ -497,6 +502,7 @@ void VtermPane::writeDirectText(std::string_view text) {
       if (row != textRow || col != textCol) moveCursor(row, col, visible);
       continue;
     }
+    if (text[i] != '\r' && text[i] != '\n') break;
     const int oldRow = row;
     const int oldCol = col;
     if (text[i] == '\n') {
@@ -511,6 +517,8 @@ void VtermPane::writeDirectText(std::string_view text) {
     ++i;
   }
   directCursor_ = {row, col, phantom};
+  directTextBytes_ += i;
+  return i;
 }
 
 // libvterm is shown the last character written directly where it stands (so it remembers it

@@ -104,7 +104,7 @@ class VtermPane {
   bool noDoubleLines() const;
   size_t directRunEnd(std::string_view piece, size_t begin) const;
   void beginDirectText();
-  void writeDirectText(std::string_view text);
+  size_t writeDirectText(std::string_view text, bool firstInUtf8);
   void lineFeed(int& row);
   void catchUpVterm();
   void catchUpVtermPen();
