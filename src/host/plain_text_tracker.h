@@ -64,6 +64,12 @@ class PlainTextTracker {
   bool plainTextSafe() const;
   // The parser is between sequences (text may still owe UTF-8 bytes).
   bool inGround() const { return state_ == ParserState::ground; }
+  // c would end a REP (repeat the last character) here.
+  bool endsRepeat(unsigned char c) const {
+    return c == 'b' && leaderCount_ == 0 &&
+           (state_ == ParserState::csiLeader || state_ == ParserState::csiArgs ||
+            (state_ == ParserState::csiIntermediate && intermediateCount_ == 0));
+  }
   // An ESC was read inside an OSC or DCS string (it may begin the terminator).
   bool inStringEscape() const { return state_ == ParserState::escapeInString; }
   // A run of text is in progress in this call (the next printable byte continues it).

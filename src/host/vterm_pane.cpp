@@ -189,6 +189,7 @@ void VtermPane::putGlyph(int row, int col, const uint32_t* chars, int width) {
   // wraps first; libvterm reports the cursor's move after the run's last character.
   pendingWrap_ = col + width >= grid_.cols();
   lastGlyph_ = {row, col};
+  lastGlyphWidth_ = width;
 }
 
 void VtermPane::moveCursor(int row, int col, bool visible) {
@@ -297,6 +298,18 @@ void VtermPane::writeVterm(const char* bytes, size_t size) {
 // Steps the tracker over one byte libvterm is to be given, flushing what it has been given of
 // the write so far when the byte must be dropped or when libvterm must act right after it.
 void VtermPane::stepGuarded(std::string_view bytes, size_t& start, size_t i) {
+  if (tracker_.endsRepeat(static_cast<unsigned char>(bytes[i]))) {
+    // libvterm repeats its last character by its width, forever when that is 0 (a combining
+    // mark with nothing to join): it places what came before (inside the sequence, nothing is
+    // cut), and a REP of such a character is cancelled instead (CAN drops the sequence).
+    writeVterm(bytes.data() + start, i - start);
+    start = i;
+    if (lastGlyphWidth_ == 0) {
+      start = i + 1;
+      writeToVterm("\x18");
+      return;
+    }
+  }
   if (!tracker_.step(static_cast<unsigned char>(bytes[i]))) {
     writeVterm(bytes.data() + start, i - start);  // inside a sequence: nothing is cut
     start = i + 1;
@@ -492,6 +505,7 @@ size_t VtermPane::writeDirectText(std::string_view text, bool firstInUtf8) {
         col += n - 1;  // on the stretch's last character
         pendingWrap_ = col + 1 >= cols;
         lastGlyph_ = {row, col};
+        lastGlyphWidth_ = 1;
         directLast_ = {true, row, col, text[i - 1]};
         if (col + 1 >= cols) {
           phantom = true;

@@ -17,6 +17,7 @@
 //   sequences between runs of text were applied to the pen by the pane): it is brought up to
 //   date before it is given anything but further plain text or a change of pen, and before a
 //   resize.
+// - libvterm is never asked to repeat a character of no width (it would never stop).
 // - Every write to libvterm ends with a NUL (see writeVterm); a scroll region or a restored
 //   cursor that a resize left off the screen is brought back onto it (libvterm would read and
 //   write outside its line table).
@@ -125,7 +126,9 @@ class VtermPane {
 
   PlainTextTracker tracker_;
   std::string vtermInput_;
-  bool escapeOwed_ = false;  // an ESC held back from libvterm (see writeVterm)
+  bool escapeOwed_ = false;
+  int lastGlyphWidth_ = 1;  // the width of the last character placed (libvterm repeats it)  // an
+                            // ESC held back from libvterm (see writeVterm)
   uint64_t directTextBytes_ = 0;
   // Plain text was written into the grid since libvterm last saw the cursor.
   bool vtermBehind_ = false;

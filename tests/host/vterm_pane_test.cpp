@@ -455,6 +455,19 @@ TEST(VtermPane, AStringTerminatorCutBetweenReadsEndsTheString) {
   }
 }
 
+// libvterm repeats the last character by its width, which is 0 for a combining mark that had
+// nothing to join: the repeat is dropped, what follows is read as before.
+TEST(VtermPane, ARepeatOfACharacterOfNoWidthIsDropped) {
+  for (const auto parsing :
+       {VtermPane::Parsing::plainTextDirect, VtermPane::Parsing::libvtermOnly}) {
+    VtermPane pane(3, 20, parsing);
+    pane.feed("ab\x1b[3Cc\x1b[2b\r\n\x1b[5C\xCC\x81\x1b[4bxy");
+    EXPECT_EQ(pane.rowText(0), "ab   ccc");
+    EXPECT_EQ(pane.grid().cell(1, 5).chars[0], U'x');  // over the mark, which took no column
+    EXPECT_EQ(pane.grid().cell(1, 6).chars[0], U'y');
+  }
+}
+
 TEST(VtermPane, RandomBytesNeverBreakThePane) {
   std::mt19937 random(20240601);
   // Bytes biased towards what makes sequences: ESC, CSI introducers, digits, separators.
