@@ -1,10 +1,12 @@
 // Hosts a command on a pseudo-terminal as the resident program does and drains its output as
 // fast as it comes, printing the throughput. With --raw the output is only read (the bare
-// pseudo-terminal); otherwise it is parsed into the pane.
+// pseudo-terminal); otherwise it is parsed into the pane, with plain text written into the grid
+// directly unless --libvterm-only (libvterm parses everything, for comparison).
 //
-//   pane_cat [--raw] [--rows=R] [--cols=C] -- COMMAND ARGS...
+//   pane_cat [--raw | --libvterm-only] [--rows=R] [--cols=C] -- COMMAND ARGS...
 #include <poll.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +22,7 @@ namespace {
 
 struct Options {
   bool raw = false;
+  bool libvtermOnly = false;
   host::PtySize size;
   std::vector<std::string> command;
 };
@@ -34,6 +37,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
     }
     if (arg == "--raw") {
       options.raw = true;
+    } else if (arg == "--libvterm-only") {
+      options.libvtermOnly = true;
     } else if (arg.starts_with("--rows=")) {
       options.size.rows = std::atoi(argv[i] + 7);
     } else if (arg.starts_with("--cols=")) {
@@ -78,10 +83,14 @@ uint64_t drainIntoPane(host::PtyProcess& process, host::VtermPane& pane) {
 int main(int argc, char** argv) {
   Options options;
   if (!parseOptions(argc, argv, options)) {
-    std::fprintf(stderr, "usage: pane_cat [--raw] [--rows=R] [--cols=C] -- COMMAND ARGS...\n");
+    std::fprintf(
+        stderr,
+        "usage: pane_cat [--raw | --libvterm-only] [--rows=R] [--cols=C] -- COMMAND ARGS...\n");
     return 2;
   }
-  host::VtermPane pane(options.size.rows, options.size.cols);
+  host::VtermPane pane(options.size.rows, options.size.cols,
+                       options.libvtermOnly ? host::VtermPane::Parsing::libvtermOnly
+                                            : host::VtermPane::Parsing::plainTextDirect);
   host::PtyProcess process;
   const auto start = std::chrono::steady_clock::now();
   if (process.start(
@@ -94,8 +103,17 @@ int main(int argc, char** argv) {
   const int status = process.waitForExit();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%s %dx%d: %llu bytes in %.3f s: %.1f MB/s\n", options.raw ? "raw pty" : "pane",
-              options.size.rows, options.size.cols, static_cast<unsigned long long>(bytes), seconds,
+  const char* what = options.raw            ? "raw pty"
+                     : options.libvtermOnly ? "pane (libvterm only)"
+                                            : "pane";
+  std::printf("%s %dx%d: %llu bytes in %.3f s: %.1f MB/s", what, options.size.rows,
+              options.size.cols, static_cast<unsigned long long>(bytes), seconds,
               static_cast<double>(bytes) / seconds / 1e6);
+  if (!options.raw && !options.libvtermOnly) {
+    std::printf(" (%.0f%% written directly)",
+                100.0 * static_cast<double>(pane.directTextBytes()) /
+                    static_cast<double>(std::max<uint64_t>(bytes, 1)));
+  }
+  std::printf("\n");
   return status;
 }

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Pass-through throughput of the hosted application's output, side by side in one run:
 #   raw pty   `cat` on a bare pseudo-terminal, output only read (the ceiling)
-#   pane      `cat` hosted as the resident program hosts it: pseudo-terminal, libvterm's
-#             state layer and the cell grid (bench/pane_cat)
+#   pane      `cat` hosted as the resident program hosts it: pseudo-terminal, the pane
+#             (plain text written into the cell grid directly, the rest parsed by libvterm's
+#             state layer) (bench/pane_cat)
+#   libvterm  the same with libvterm parsing everything (pane_cat --libvterm-only)
 #   tmux      `cat` inside tmux, whose client draws into a pseudo-terminal (script(1)) that is
 #             drained into /dev/null
-# at 80 x 25 and 200 x 50.
+# for three texts (base64's lines of 76 characters, lines of 4000, short lines in SGR colours
+# with truecolor) at 80 x 25 and 200 x 50.
 #
 #   bench/throughput.sh [SIZE_MB]     (default 200; needs a release build of pane_cat, made
 #                                      here when missing)
@@ -27,35 +30,51 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Plain text lines of 76 characters, as base64 writes them.
-file="$work/text"
-head -c $((size_mb * 1000000 * 3 / 4)) /dev/urandom | base64 >"$file"
-bytes=$(stat -c %s "$file")
-cat "$file" >/dev/null  # into the page cache
+head -c $((size_mb * 1000000 * 3 / 4)) /dev/urandom | base64 >"$work/short"
+head -c $((size_mb * 1000000 * 3 / 4)) /dev/urandom | base64 -w 4000 >"$work/long"
+python3 - "$work/sgr" "$size_mb" <<'PY'
+import sys
+path, size = sys.argv[1], int(sys.argv[2]) * 1000000
+block = []
+for i in range(8000):
+    block.append(f"\x1b[3{i % 8}mline {i}\x1b[0m \x1b[1;4{(i // 8) % 8}mbold\x1b[0m "
+                 f"\x1b[38;2;{i % 256};{(i * 7) % 256};99mtruecolor words here\x1b[0m\n")
+block = "".join(block).encode()
+with open(path, "wb") as out:
+    for _ in range(size // len(block) + 1):
+        out.write(block)
+PY
+cat "$work/short" "$work/long" "$work/sgr" >/dev/null  # into the page cache
 
-now() { date +%s.%N; }
-rate() { awk -v b="$bytes" -v s="$1" 'BEGIN { printf "%.1f", b / s / 1e6 }'; }
+rate() { awk -v b="$1" -v s="$2" 'BEGIN { printf "%.1f", b / s / 1e6 }'; }
+seconds_of() { sed -E 's/.* in ([0-9.]+) s.*/\1/' <<<"$1"; }
 
-run_tmux() {  # rows cols -> seconds
+run_tmux() {  # rows cols file -> seconds
   local start end
-  start=$(now)
-  TERM=xterm-256color script -qfec "stty rows $1 cols $2; TMUX= tmux -L $socket -f /dev/null new-session 'cat $file'" \
+  start=$(date +%s.%N)
+  TERM=xterm-256color script -qfec "stty rows $1 cols $2; TMUX= tmux -L $socket -f /dev/null new-session 'cat $3'" \
     /dev/null >/dev/null
-  end=$(now)
+  end=$(date +%s.%N)
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
 }
 
-printf '%-9s %-8s %10s %8s\n' "what" "size" "seconds" "MB/s"
-for size in "25 80" "50 200"; do
-  set -- $size
-  raw=$("$pane_cat" --raw --rows="$1" --cols="$2" -- cat "$file")
-  pane=$("$pane_cat" --rows="$1" --cols="$2" -- cat "$file")
-  tmux_s=$(run_tmux "$1" "$2")
-  raw_s=$(sed -E 's/.* in ([0-9.]+) s.*/\1/' <<<"$raw")
-  pane_s=$(sed -E 's/.* in ([0-9.]+) s.*/\1/' <<<"$pane")
-  printf '%-9s %-8s %10s %8s\n' "raw pty" "${1}x$2" "$raw_s" "$(rate "$raw_s")"
-  printf '%-9s %-8s %10s %8s\n' "pane" "${1}x$2" "$pane_s" "$(rate "$pane_s")"
-  printf '%-9s %-8s %10s %8s\n' "tmux" "${1}x$2" "$tmux_s" "$(rate "$tmux_s")"
-  awk -v p="$pane_s" -v t="$tmux_s" 'BEGIN { printf "pane / tmux: %.2f\n", t / p }'
+printf '%-6s %-7s %-9s %9s %8s %7s\n' "text" "size" "what" "seconds" "MB/s" "x raw"
+for text in short long sgr; do
+  file="$work/$text"
+  bytes=$(stat -c %s "$file")
+  for size in "25 80" "50 200"; do
+    set -- $size
+    raw_s=$(seconds_of "$("$pane_cat" --raw --rows="$1" --cols="$2" -- cat "$file")")
+    for what in raw pane libvterm tmux; do
+      case $what in
+        raw) s=$raw_s ;;
+        pane) s=$(seconds_of "$("$pane_cat" --rows="$1" --cols="$2" -- cat "$file")") ;;
+        libvterm) s=$(seconds_of "$("$pane_cat" --libvterm-only --rows="$1" --cols="$2" -- cat "$file")") ;;
+        tmux) s=$(run_tmux "$1" "$2" "$file") ;;
+      esac
+      printf '%-6s %-7s %-9s %9s %8s %7s\n' "$text" "${1}x$2" "$what" "$s" "$(rate "$bytes" "$s")" \
+        "$(awk -v a="$raw_s" -v b="$s" 'BEGIN { printf "%.2f", a / b }')"
+    done
+  done
 done
-echo "($bytes bytes of text per run; the pane's figure includes parsing, not drawing)"
+echo "(about $size_mb MB of each text per run; the pane's figures include parsing, not drawing)"

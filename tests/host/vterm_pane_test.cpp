@@ -407,6 +407,67 @@ TEST(VtermPane, AttributesAreApproximatedToPcAttributes) {
   }
 }
 
+// libvterm holds 16 parameters and writes a 17th over its own parser state.
+TEST(VtermPane, ASequenceKeepsItsFirstSixteenParameters) {
+  std::string sgr = "\x1b[";
+  for (int i = 0; i < 15; ++i) sgr += "0;";
+  sgr += "31;1;4m";  // the 16th parameter (red) is kept, bold and underline are not
+  for (const auto parsing :
+       {VtermPane::Parsing::plainTextDirect, VtermPane::Parsing::libvtermOnly}) {
+    VtermPane pane(3, 20, parsing);
+    pane.feed("ab" + sgr + "cd");
+    EXPECT_EQ(pane.rowText(0), "abcd");
+    EXPECT_EQ(pane.pen().fg, (CellColor{ColorKind::indexed, 1, 0, 0, 0}));
+    EXPECT_EQ(pane.pen().flags, 0);
+  }
+}
+
+// libvterm keeps a scroll region's top and a saved cursor across a resize that leaves them
+// below the screen, and then scrolls and places text outside its line table.
+TEST(VtermPane, AResizeBelowTheScrollRegionAndSavedCursorKeepsThemOnTheScreen) {
+  for (const auto parsing :
+       {VtermPane::Parsing::plainTextDirect, VtermPane::Parsing::libvtermOnly}) {
+    VtermPane pane(10, 20, parsing);
+    pane.feed(
+        "\x1b[6;9r\x1b[8;3H\x1b"
+        "7");
+    pane.resize(4, 20);
+    pane.feed(
+        "\x1b[1;1Htop\x1b"
+        "8xyz");
+    EXPECT_EQ(pane.grid().cursor().row, 3);
+    EXPECT_EQ(pane.rowText(3), "  xyz");
+    pane.feed("\r\n\n");  // the whole screen scrolls: the region was reset
+    EXPECT_EQ(pane.rowText(0), "");
+    EXPECT_EQ(pane.rowText(1), "  xyz");
+  }
+}
+
+// libvterm misreads a string terminator cut between its two bytes.
+TEST(VtermPane, AStringTerminatorCutBetweenReadsEndsTheString) {
+  for (const auto parsing :
+       {VtermPane::Parsing::plainTextDirect, VtermPane::Parsing::libvtermOnly}) {
+    VtermPane pane(3, 20, parsing);
+    pane.feed("\x1b[1m\x1bP$qm\x1b");
+    pane.feed("\\x");
+    EXPECT_EQ(pane.replies(), "\x1bP1$r1m\x1b\\");
+    EXPECT_EQ(pane.rowText(0), "x");
+  }
+}
+
+// libvterm repeats the last character by its width, which is 0 for a combining mark that had
+// nothing to join: the repeat is dropped, what follows is read as before.
+TEST(VtermPane, ARepeatOfACharacterOfNoWidthIsDropped) {
+  for (const auto parsing :
+       {VtermPane::Parsing::plainTextDirect, VtermPane::Parsing::libvtermOnly}) {
+    VtermPane pane(3, 20, parsing);
+    pane.feed("ab\x1b[3Cc\x1b[2b\r\n\x1b[5C\xCC\x81\x1b[4bxy");
+    EXPECT_EQ(pane.rowText(0), "ab   ccc");
+    EXPECT_EQ(pane.grid().cell(1, 5).chars[0], U'x');  // over the mark, which took no column
+    EXPECT_EQ(pane.grid().cell(1, 6).chars[0], U'y');
+  }
+}
+
 TEST(VtermPane, RandomBytesNeverBreakThePane) {
   std::mt19937 random(20240601);
   // Bytes biased towards what makes sequences: ESC, CSI introducers, digits, separators.
