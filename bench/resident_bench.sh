@@ -45,24 +45,8 @@ unset TMUX TAVRO_TAVP_SOCKET
 
 # ---- throughput ----
 
-# Three texts of about SIZE_MB: base64's lines of 76 characters, lines of 4000, and short
-# lines in SGR colours (foreground, background and truecolor changing every few words).
+make_texts "$size_mb" "$work"
 short="$work/short" long="$work/long" sgr="$work/sgr"
-head -c $((size_mb * 1000000 * 3 / 4)) /dev/urandom | base64 >"$short"
-head -c $((size_mb * 1000000 * 3 / 4)) /dev/urandom | base64 -w 4000 >"$long"
-python3 - "$sgr" "$size_mb" <<'PY'
-import sys
-path, size = sys.argv[1], int(sys.argv[2]) * 1000000
-block = []
-for i in range(8000):
-    block.append(f"\x1b[3{i % 8}mline {i}\x1b[0m \x1b[1;4{(i // 8) % 8}mbold\x1b[0m "
-                 f"\x1b[38;2;{i % 256};{(i * 7) % 256};99mtruecolor words here\x1b[0m\n")
-block = "".join(block).encode()
-with open(path, "wb") as out:
-    for _ in range(size // len(block) + 1):
-        out.write(block)
-PY
-cat "$short" "$long" "$sgr" >/dev/null  # into the page cache
 
 now() { date +%s.%N; }
 # in_pty rows cols command: runs command on a pseudo-terminal of that size; prints the wall

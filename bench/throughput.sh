@@ -30,21 +30,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-head -c $((size_mb * 1000000 * 3 / 4)) /dev/urandom | base64 >"$work/short"
-head -c $((size_mb * 1000000 * 3 / 4)) /dev/urandom | base64 -w 4000 >"$work/long"
-python3 - "$work/sgr" "$size_mb" <<'PY'
-import sys
-path, size = sys.argv[1], int(sys.argv[2]) * 1000000
-block = []
-for i in range(8000):
-    block.append(f"\x1b[3{i % 8}mline {i}\x1b[0m \x1b[1;4{(i // 8) % 8}mbold\x1b[0m "
-                 f"\x1b[38;2;{i % 256};{(i * 7) % 256};99mtruecolor words here\x1b[0m\n")
-block = "".join(block).encode()
-with open(path, "wb") as out:
-    for _ in range(size // len(block) + 1):
-        out.write(block)
-PY
-cat "$work/short" "$work/long" "$work/sgr" >/dev/null  # into the page cache
+make_texts "$size_mb" "$work"
 
 rate() { awk -v b="$1" -v s="$2" 'BEGIN { printf "%.1f", b / s / 1e6 }'; }
 seconds_of() { sed -E 's/.* in ([0-9.]+) s.*/\1/' <<<"$1"; }
