@@ -9,6 +9,7 @@
 
 #include "host/cp437.h"
 #include "host/xterm_palette.h"
+#include "platform/utf8.h"
 
 namespace host {
 namespace {
@@ -93,23 +94,7 @@ void appendSgr(std::string& out, ColorDepth depth, const CellAttr& attr) {
 
 void putUtf8(OutputBuffer& out, char32_t c) {
   char bytes[4];
-  size_t n = 0;
-  if (c < 0x80) {
-    bytes[n++] = static_cast<char>(c);
-  } else if (c < 0x800) {
-    bytes[n++] = static_cast<char>(0xC0 | (c >> 6));
-    bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    bytes[n++] = static_cast<char>(0xE0 | (c >> 12));
-    bytes[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    bytes[n++] = static_cast<char>(0xF0 | (c >> 18));
-    bytes[n++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    bytes[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
-  }
-  put(out, {bytes, n});
+  put(out, {bytes, platform::encodeUtf8(c, bytes)});
 }
 
 // ---- the cells a frame wants ----
