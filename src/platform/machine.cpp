@@ -1,6 +1,8 @@
 #include "platform/machine.h"
 
 #include <cassert>
+#include <cstdlib>
+#include <new>
 
 namespace platform {
 namespace {
@@ -12,7 +14,14 @@ constexpr uint16_t kHandlerStride = 4;
 
 }  // namespace
 
-Machine::Machine() : memory_(new uint8_t[kMemorySize]()) {}
+// calloc hands a block this large out as fresh zero pages: nothing is written to clear it.
+Machine::Machine() : memory_(static_cast<uint8_t*>(std::calloc(kMemorySize, 1))) {
+  if (!memory_) throw std::bad_alloc();
+}
+
+void Machine::FreeMemory::operator()(uint8_t* memory) const {
+  std::free(memory);
+}
 
 uint8_t Machine::read8(uint16_t segment, uint16_t offset) const {
   return memory_[linearAddress(segment, offset)];

@@ -9,6 +9,8 @@
 // - Handlers are C++ callables registered at synthetic far addresses in the handler segment
 //   (F000h, the ROM area). Each such address holds an IRET byte in memory; calling an address
 //   that has no handler behaves like that IRET: the registers come back unchanged.
+// - Memory reads as zero until written. It comes from the system as fresh zero pages, so
+//   the pages the machine never touches cost nothing at start-up.
 // - Ports nobody claims read as FFh and ignore writes, like an empty bus.
 // - Hardware interrupts reach the processor only through the interrupt check that the
 //   interrupt controller installs: `sti()` runs it when the flag turns on, so requests held
@@ -100,7 +102,10 @@ class Machine {
     PortWriter writer;
   };
 
-  std::unique_ptr<uint8_t[]> memory_;
+  struct FreeMemory {
+    void operator()(uint8_t* memory) const;
+  };
+  std::unique_ptr<uint8_t[], FreeMemory> memory_;
   std::deque<InterruptHandler> handlers_;
   std::vector<PortRange> ports_;
   bool interruptsEnabled_ = true;
