@@ -22,14 +22,20 @@ constexpr uint32_t kCgaPalette[16] = {
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
 
-int channel(uint32_t rgb, int shift) {
+constexpr int channel(uint32_t rgb, int shift) {
   return static_cast<int>((rgb >> shift) & 0xFF);
 }
 
-// The entry of the xterm 256-colour palette (cube and grey ramp) nearest to rgb.
-int nearest256(uint32_t rgb) {
-  return nearestXtermIndex({channel(rgb, 16), channel(rgb, 8), channel(rgb, 0)}, 16, 256);
-}
+// For each CGA colour, the entry of the xterm 256-colour palette (cube and grey ramp) nearest
+// to it.
+constexpr std::array<int, 16> kCgaNearest256 = [] {
+  std::array<int, 16> nearest{};
+  for (size_t c = 0; c < nearest.size(); ++c) {
+    const uint32_t rgb = kCgaPalette[c];
+    nearest[c] = nearestXtermIndex({channel(rgb, 16), channel(rgb, 8), channel(rgb, 0)}, 16, 256);
+  }
+  return nearest;
+}();
 
 // CGA colour bits are I R G B (blue lowest); ANSI colour numbers have red lowest.
 int ansiColour(int cga) {
@@ -112,7 +118,7 @@ void appendAnsiColour(std::string& out, ColorDepth depth, int colour, bool backg
     }
     case ColorDepth::colors256:
       out += background ? ";48;5;" : ";38;5;";
-      appendNumber(out, nearest256(kCgaPalette[colour]));
+      appendNumber(out, kCgaNearest256[static_cast<size_t>(colour)]);
       return;
     case ColorDepth::colors16:
       out += ';';
@@ -139,7 +145,7 @@ std::string ansiSgr(ColorDepth depth, const Style& s) {
 
 // The colour number setaf/setab take for a CGA colour at this depth.
 int terminfoColourIndex(ColorDepth depth, int colour) {
-  if (depth == ColorDepth::colors256) return nearest256(kCgaPalette[colour]);
+  if (depth == ColorDepth::colors256) return kCgaNearest256[static_cast<size_t>(colour)];
   if (depth == ColorDepth::colors16) return ansiColour(colour & 7) | (colour & 8);
   return ansiColour(colour & 7);
 }
