@@ -272,12 +272,8 @@ void placeCursor(GridRenderer& r, const CellGrid& grid, const PcOverlay& overlay
 
 void initGridRenderer(GridRenderer& r, int fd, const TerminalCaps& caps, int rows, int cols) {
   r.caps = caps;
-  r.out.fd = fd;
-  r.out.data.assign(kOutputCapacity, 0);
-  r.out.used = 0;
-  r.out.error = 0;
-  initRenderer(r.pcStyles, -1, caps, 25, 80);
-  r.pcStyles.out.data.clear();  // only its tables are used
+  makeOutput(r.out, fd, kOutputCapacity);
+  setRendererStyles(r.pcStyles, caps);
   resizeGridRenderer(r, rows, cols);
 }
 

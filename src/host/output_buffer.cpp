@@ -8,10 +8,18 @@
 
 namespace host {
 
+void makeOutput(OutputBuffer& out, int fd, size_t capacity) {
+  out.fd = fd;
+  out.data = std::make_unique_for_overwrite<char[]>(capacity);
+  out.capacity = capacity;
+  out.used = 0;
+  out.error = 0;
+}
+
 void flush(OutputBuffer& out) {
   if (out.used == 0) return;
   if (out.error == 0) {
-    out.error = writeAll(out.fd, {out.data.data(), out.used});
+    out.error = writeAll(out.fd, {out.data.get(), out.used});
     if (out.error == 0) out.bytesWritten += out.used;
     ++out.writeCalls;
   }
@@ -20,9 +28,9 @@ void flush(OutputBuffer& out) {
 
 void put(OutputBuffer& out, std::string_view text) {
   while (!text.empty()) {
-    if (out.used == out.data.size()) flush(out);
-    const size_t n = std::min(text.size(), out.data.size() - out.used);
-    std::memcpy(out.data.data() + out.used, text.data(), n);
+    if (out.used == out.capacity) flush(out);
+    const size_t n = std::min(text.size(), out.capacity - out.used);
+    std::memcpy(out.data.get() + out.used, text.data(), n);
     out.used += n;
     text.remove_prefix(n);
   }

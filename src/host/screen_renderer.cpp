@@ -316,11 +316,13 @@ void readMachineFrame(const platform::Machine& machine, Frame& frame) {
 
 void initRenderer(ScreenRenderer& r, int fd, const TerminalCaps& caps, int terminalRows,
                   int terminalColumns) {
+  makeOutput(r.out, fd, kOutputCapacity);
+  setRendererStyles(r, caps);
+  resizeRenderer(r, terminalRows, terminalColumns);
+}
+
+void setRendererStyles(ScreenRenderer& r, const TerminalCaps& caps) {
   r.caps = caps;
-  r.out.fd = fd;
-  r.out.data.assign(kOutputCapacity, 0);
-  r.out.used = 0;
-  r.out.error = 0;
   for (int model = 0; model < 3; ++model) {
     for (int attr = 0; attr < 256; ++attr) {
       const auto m = static_cast<AttributeModel>(model);
@@ -329,7 +331,6 @@ void initRenderer(ScreenRenderer& r, int fd, const TerminalCaps& caps, int termi
       r.invisible[i] = styleFor(caps.colorDepth, m, static_cast<uint8_t>(attr)).invisible;
     }
   }
-  resizeRenderer(r, terminalRows, terminalColumns);
 }
 
 void resizeRenderer(ScreenRenderer& r, int terminalRows, int terminalColumns) {

@@ -76,6 +76,9 @@ struct ScreenRenderer {
 
 void initRenderer(ScreenRenderer& renderer, int fd, const TerminalCaps& caps, int terminalRows,
                   int terminalColumns);
+// Only the terminal's capabilities and the SGR and invisible tables, for a renderer whose
+// tables alone are used (it draws nothing and has no output buffer).
+void setRendererStyles(ScreenRenderer& renderer, const TerminalCaps& caps);
 // A new terminal size: the next frame is drawn whole.
 void resizeRenderer(ScreenRenderer& renderer, int terminalRows, int terminalColumns);
 void requestFullRedraw(ScreenRenderer& renderer);
