@@ -4,9 +4,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string_view>
 
 #include "host/face_like_frame.h"
+#include "host/grid_renderer.h"
 #include "host/key_decoder.h"
 #include "host/screen_renderer.h"
 #include "platform/machine.h"
@@ -94,6 +96,24 @@ void BM_HighlightMove(benchmark::State& state) {
       static_cast<double>(renderer.out.bytesWritten - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_HighlightMove);
+
+// Setting up the hosted application's renderer as residence starts (its PC attribute styles
+// included), at each colour depth: part of the time to the hosted shell's first prompt.
+void BM_GridRendererSetUp(benchmark::State& state) {
+  DevNull out;
+  const host::TerminalCaps caps = capsAt(static_cast<ColorDepth>(state.range(0)));
+  for (auto _ : state) {
+    auto renderer = std::make_unique<host::GridRenderer>();
+    initGridRenderer(*renderer, out.fd(), caps, 25, 80);
+    benchmark::DoNotOptimize(renderer.get());
+  }
+}
+BENCHMARK(BM_GridRendererSetUp)
+    ->ArgName("depth")
+    ->Arg(static_cast<int>(ColorDepth::direct))
+    ->Arg(static_cast<int>(ColorDepth::colors256))
+    ->Arg(static_cast<int>(ColorDepth::colors16))
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_ReadMachineFrame(benchmark::State& state) {
   platform::Machine machine;
