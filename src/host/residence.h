@@ -17,7 +17,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "host/event_clock.h"
 #include "host/grid_renderer.h"
@@ -63,7 +62,7 @@ struct Residence {
   SourceClock::time_point lastFrame{};
 
   OutputScanner output;
-  std::vector<char> passBuffer;
+  std::unique_ptr<char[]> passBuffer;
   size_t held = 0;
   ScreenModes popupModes;
   bool popupReverseScreen = false;  // the child's reverse screen was switched off for it

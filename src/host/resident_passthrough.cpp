@@ -96,7 +96,8 @@ void appendCursorRestore(std::string& out, const Residence& r, const ScreenModes
 }  // namespace
 
 void startPassThrough(Residence& r) {
-  r.passBuffer.assign(kHeldCapacity + kReadChunk, 0);
+  // Left unwritten: the pages are touched only as the child's output fills them.
+  r.passBuffer = std::make_unique_for_overwrite<char[]>(kHeldCapacity + kReadChunk);
   r.held = 0;
   r.renderer.exactCells = true;
   r.renderer.redrawPending = false;
@@ -131,7 +132,7 @@ void startShadowUnplaced(Residence& r) {
 size_t passOutputThrough(Residence& r, size_t maxBytes) {
   flush(r.renderer.out);
   size_t total = 0;
-  char* buffer = r.passBuffer.data();
+  char* buffer = r.passBuffer.get();
   while (total < maxBytes && !r.app.outputEnded) {
     const ReadResult read = r.app.process.readOutput(std::span<char>(buffer + r.held, kReadChunk));
     if (read.status == ReadStatus::ended) {
