@@ -3,12 +3,10 @@
 // shadow screen started over a screen already written knows where the terminal stands.
 //
 // Invariants:
-// - The terminal must be in raw mode. At most timeoutMs is waited for the answer; a terminal
-//   that does not answer gives nullopt.
-// - Bytes read that are not the answer (keys typed meanwhile) are appended to otherInput, in
-//   order.
+// - The answer comes in among the terminal's keys, in the order the terminal sent them; it is
+//   read there, by whoever reads the keys, so that nothing waits for a terminal that may never
+//   answer.
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace host {
@@ -18,14 +16,10 @@ struct CursorPosition {
   int col = 0;
 };
 
-// Sends the question; false when the terminal cannot be written. The answer is awaited
-// apart, so that other start-up work can go on while the terminal answers.
+// Sends the question; false when the terminal cannot be written.
 bool askCursorPosition(int outputFd);
-// Waits for the answer to the question sent.
-std::optional<CursorPosition> awaitCursorPosition(int inputFd, int timeoutMs,
-                                                  std::string& otherInput);
 
-// Whether bytes are one whole answer (CSI row ; col R).
-bool isCursorReport(std::string_view bytes);
+// The position when bytes are one whole answer (CSI row ; col R).
+std::optional<CursorPosition> cursorReport(std::string_view bytes);
 
 }  // namespace host

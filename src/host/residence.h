@@ -12,11 +12,11 @@
 // - Passing the child's output through (no --redraw), `output` has followed every byte the
 //   terminal was given, and the first `held` bytes of passBuffer are the child's bytes not yet
 //   given to it (an unfinished sequence or UTF-8 character); popupModes are the screen modes
-//   the terminal was put in for the pop-up.
+//   the terminal was put in for the pop-up. While cursorAnswerDue is set, the shadow has been
+//   fed nothing and `unplaced` holds every byte the terminal was given.
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "host/event_clock.h"
 #include "host/grid_renderer.h"
@@ -62,14 +62,18 @@ struct Residence {
   SourceClock::time_point lastFrame{};
 
   OutputScanner output;
-  std::vector<char> passBuffer;
+  std::unique_ptr<char[]> passBuffer;
   size_t held = 0;
   ScreenModes popupModes;
   bool popupReverseScreen = false;  // the child's reverse screen was switched off for it
   // The pop-up is on the terminal's alternate screen, because the window holds cells the
   // shadow never saw written: leaving that screen gives them back as they were.
   bool popupOnAlternate = false;
-  std::string earlyInput;  // keys typed while the terminal was asked where its cursor is
+  // Until the terminal says where its cursor stood when residence began (at the latest by
+  // cursorAnswerDue), the bytes the terminal was given wait in `unplaced` for the shadow,
+  // which cannot place them before it knows where they began.
+  std::optional<SourceClock::time_point> cursorAnswerDue;
+  std::string unplaced;
   // The terminal did not answer in time: its answer, when it comes late, is not the child's.
   bool cursorAnswerLate = false;
   // Feeds the pane behind the pass-through; the pane is the main thread's only after sync().

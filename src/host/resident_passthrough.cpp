@@ -20,7 +20,10 @@ constexpr size_t kReadChunk = 64 * 1024;
 // A read this short means the child has paused (an echo, a prompt): the next read would find
 // nothing, so the terminal's input is looked at again at once.
 constexpr size_t kPauseBytes = 1024;
-constexpr int kCursorQueryMs = 300;
+// How long the terminal's answer to where its cursor is may take, and how much of the
+// child's output waits for it meanwhile; past either the shadow starts without it.
+constexpr std::chrono::milliseconds kCursorAnswerWait{300};
+constexpr size_t kUnplacedCapacity = 256 * 1024;
 constexpr int kDrainReads = 256;  // 16 MB at most after the child ended
 // The alternate screen without saving the cursor (the child's saved cursor stays its own).
 constexpr std::string_view kAlternateOn = "\x1b[?1047h";
@@ -31,7 +34,20 @@ constexpr std::chrono::milliseconds kBoundaryWait{250};
 void deliver(Residence& r, std::string_view bytes) {
   if (bytes.empty()) return;
   writeAll(r.options.outputFd, bytes);
-  r.shadow->feed(bytes);
+  if (r.cursorAnswerDue && r.unplaced.size() + bytes.size() > kUnplacedCapacity) {
+    startShadowUnplaced(r);
+  }
+  if (r.cursorAnswerDue) {
+    r.unplaced.append(bytes);
+  } else {
+    r.shadow->feed(bytes);
+  }
+}
+
+void feedUnplaced(Residence& r) {
+  r.cursorAnswerDue.reset();
+  r.shadow->feed(r.unplaced);
+  r.unplaced.clear();
 }
 
 // The screen modes the pop-up draws in: the terminal's defaults, autowrap and the margins
@@ -80,33 +96,43 @@ void appendCursorRestore(std::string& out, const Residence& r, const ScreenModes
 }  // namespace
 
 void startPassThrough(Residence& r) {
-  r.passBuffer.assign(kHeldCapacity + kReadChunk, 0);
+  // Left unwritten: the pages are touched only as the child's output fills them.
+  r.passBuffer = std::make_unique_for_overwrite<char[]>(kHeldCapacity + kReadChunk);
   r.held = 0;
   r.renderer.exactCells = true;
   r.renderer.redrawPending = false;
+  // The pane stays this thread's until the first feed.
+  r.shadow = std::make_unique<ShadowFeeder>(r.app.pane);
   // The screen holds what was there before (the banner, the user's earlier commands): the
-  // shadow knows only where the cursor stands, when the terminal says.
-  VtermPane& pane = r.app.pane;
-  const bool asked = askCursorPosition(r.options.outputFd);
-  // The feeding thread starts while the terminal answers; the pane stays this thread's until
-  // the first feed.
-  r.shadow = std::make_unique<ShadowFeeder>(pane);
-  const std::optional<CursorPosition> cursor =
-      asked ? awaitCursorPosition(r.options.inputFd, kCursorQueryMs, r.earlyInput) : std::nullopt;
-  if (cursor) {
-    pane.feed("\x1b[" + std::to_string(cursor->row + 1) + ";" + std::to_string(cursor->col + 1) +
-              "H");
-    pane.setUnknownRows(cursor->row + (cursor->col > 0 ? 1 : 0));
+  // shadow knows only where the cursor stands, when the terminal says. The child's output
+  // goes to the terminal meanwhile.
+  if (askCursorPosition(r.options.outputFd)) {
+    r.unplaced.reserve(kUnplacedCapacity);
+    r.cursorAnswerDue = r.options.now() + kCursorAnswerWait;
   } else {
-    pane.setUnknownRows(pane.grid().rows());
-    r.cursorAnswerLate = true;
+    r.app.pane.setUnknownRows(r.app.pane.grid().rows());
   }
+}
+
+void placeShadowCursor(Residence& r, const CursorPosition& at) {
+  if (!r.cursorAnswerDue) return;
+  VtermPane& pane = r.app.pane;
+  pane.feed("\x1b[" + std::to_string(at.row + 1) + ";" + std::to_string(at.col + 1) + "H");
+  pane.setUnknownRows(at.row + (at.col > 0 ? 1 : 0));
+  feedUnplaced(r);
+}
+
+void startShadowUnplaced(Residence& r) {
+  if (!r.cursorAnswerDue) return;
+  r.app.pane.setUnknownRows(r.app.pane.grid().rows());
+  r.cursorAnswerLate = true;
+  feedUnplaced(r);
 }
 
 size_t passOutputThrough(Residence& r, size_t maxBytes) {
   flush(r.renderer.out);
   size_t total = 0;
-  char* buffer = r.passBuffer.data();
+  char* buffer = r.passBuffer.get();
   while (total < maxBytes && !r.app.outputEnded) {
     const ReadResult read = r.app.process.readOutput(std::span<char>(buffer + r.held, kReadChunk));
     if (read.status == ReadStatus::ended) {
@@ -137,16 +163,18 @@ void drainOutput(Residence& r) {
   // What the child left; a process of its own still writing is not waited out.
   for (int i = 0; i < kDrainReads && passOutputThrough(r, kHeldCapacity) > 0; ++i) {
   }
-  r.shadow->sync();
+  syncShadow(r);
 }
 
 void syncShadow(Residence& r) {
-  if (r.shadow) r.shadow->sync();
+  if (!r.shadow) return;
+  startShadowUnplaced(r);
+  r.shadow->sync();
 }
 
 bool beginPassThroughPopup(Residence& r) {
   waitForSequenceBoundary(r);
-  r.shadow->sync();
+  syncShadow(r);
   const CellGrid& grid = r.app.pane.grid();
   const std::optional<MachineWindow> window = machineWindow(grid);
   if (!window || r.renderer.rows < kMachineRows || r.renderer.cols < kMachineCols) {

@@ -15,7 +15,10 @@
 //   at most; a control string longer than that goes out as it is, and the pop-up then waits
 //   for its end).
 // - The shadow starts with the terminal's cursor where the terminal says it is; the rows
-//   above it are unknown until scrolled or erased away. A pop-up whose window holds unknown
+//   above it are unknown until scrolled or erased away. The child's output is not held back
+//   for the answer: what the terminal is given meanwhile waits for the shadow (256 KB and
+//   300 ms at most, and no longer than a pop-up, a resize or the end). Without an answer the
+//   shadow starts with every row unknown. A pop-up whose window holds unknown
 //   cells is drawn on the terminal's alternate screen, which gives them back on leaving.
 // - The pop-up begins at a sequence boundary, with the terminal's screen modes that would
 //   change its drawing (scroll region, origin mode, insert mode, character sets, reverse
@@ -24,14 +27,20 @@
 //   pending wrap), the pen and the key modes put back as the child had them.
 #include <cstddef>
 
+#include "host/cursor_query.h"
 #include "host/residence.h"
 
 namespace host {
 
 inline constexpr size_t kHeldCapacity = 64 * 1024;
 
-// Sets up the buffer and the renderer for the pass-through.
+// Sets up the buffer and the renderer for the pass-through, and asks the terminal where its
+// cursor is.
 void startPassThrough(Residence& r);
+// The terminal's answer: the shadow starts there and is given what it has missed.
+void placeShadowCursor(Residence& r, const CursorPosition& at);
+// No answer in time, or the shadow is needed before it: it starts with every row unknown.
+void startShadowUnplaced(Residence& r);
 
 // Reads what the child wrote, up to about maxBytes, to the terminal and the pane; the bytes
 // read.

@@ -58,7 +58,6 @@ ResidentSource::ResidentSource(Residence& residence)
     : r_(residence), core_(coreOptions(residence.options)) {
   processFd_ = openProcessDescriptor(r_.app.process.pid());
   core_.addInput(r_.raw.pendingInput());
-  core_.addInput(r_.earlyInput);
 }
 
 // Residence is over. The ending signals are given back to their handlers when this goes, and
@@ -146,6 +145,9 @@ int ResidentSource::timeoutMs() const {
   timeout = earliestTimeout(timeout, core_.nextTickWaitMs());
   timeout = earliestTimeout(timeout, core_.escapeWaitMs());
   if (processFd_ < 0 && r_.app.outputEnded) timeout = earliestTimeout(timeout, kExitLookMs);
+  if (r_.cursorAnswerDue) {
+    timeout = earliestTimeout(timeout, msUntil(core_.now(), *r_.cursorAnswerDue));
+  }
   return timeout;
 }
 
@@ -170,9 +172,12 @@ bool ResidentSource::deliverDecoded(platform::Pc& pc, const DecodedInput& decode
     }
     return true;
   }
-  if (r_.cursorAnswerLate && isCursorReport(bytes)) {
-    r_.cursorAnswerLate = false;  // the start-up's question, answered late
-    return false;
+  if (r_.cursorAnswerDue || r_.cursorAnswerLate) {
+    if (const std::optional<CursorPosition> at = cursorReport(bytes)) {
+      placeShadowCursor(r_, *at);  // the start-up's question; answered late, it is dropped
+      r_.cursorAnswerLate = false;
+      return false;
+    }
   }
   if (!complete || decoded.isMouse) {
     r_.app.typed.typed(bytes, 0);
@@ -218,7 +223,9 @@ void ResidentSource::waitAndRead(int timeoutMs) {
   if (r_.app.process.pendingInput() > 0 && !r_.ptyHungUp) ptyEvents |= POLLOUT;
   add(pty, r_.app.process.masterFd(), ptyEvents);
 
-  if (::poll(fds, count, timeoutMs) < 0) return;  // a signal: look again
+  const int polled = ::poll(fds, count, timeoutMs);
+  if (r_.cursorAnswerDue && core_.now() >= *r_.cursorAnswerDue) startShadowUnplaced(r_);
+  if (polled < 0) return;  // a signal: look again
   const auto ready = [&](Slot slot) { return index[slot] >= 0 && fds[index[slot]].revents != 0; };
   // Keys that came with output are delivered before more output is read, so that a hotkey
   // pops up without waiting behind it; never two waits running, so that a paste cannot hold

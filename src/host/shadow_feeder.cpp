@@ -5,8 +5,8 @@
 
 namespace host {
 
-ShadowFeeder::ShadowFeeder(VtermPane& pane) : pane_(pane) {
-  for (std::vector<char>& slot : slots_) slot.resize(kSlotBytes);
+ShadowFeeder::ShadowFeeder(VtermPane& pane)
+    : pane_(pane), slots_(std::make_unique_for_overwrite<char[]>(kSlots * kSlotBytes)) {
   thread_ = std::thread([this] { run(); });
 }
 
@@ -55,16 +55,16 @@ size_t ShadowFeeder::enqueue(std::string_view bytes) {
     const bool inProgress = feeding_ && tail == head_;
     if (!inProgress && lengths_[tail] < kSlotBytes) {
       const size_t n = std::min(bytes.size(), kSlotBytes - lengths_[tail]);
-      std::memcpy(slots_[tail].data() + lengths_[tail], bytes.data(), n);
+      std::memcpy(slot(tail) + lengths_[tail], bytes.data(), n);
       lengths_[tail] += n;
       return n;
     }
   }
   if (queued_ == kSlots) return 0;
-  const size_t slot = (head_ + queued_) % kSlots;
+  const size_t next = (head_ + queued_) % kSlots;
   const size_t n = std::min(bytes.size(), kSlotBytes);
-  std::memcpy(slots_[slot].data(), bytes.data(), n);
-  lengths_[slot] = n;
+  std::memcpy(slot(next), bytes.data(), n);
+  lengths_[next] = n;
   ++queued_;
   return n;
 }
@@ -92,10 +92,10 @@ void ShadowFeeder::run() {
       work_.wait(lock);
       feederAsleep_ = false;
     }
-    const size_t slot = head_;
+    const size_t fed = head_;
     feeding_ = true;
     lock.unlock();
-    feedPane({slots_[slot].data(), lengths_[slot]});
+    feedPane({slot(fed), lengths_[fed]});
     lock.lock();
     feeding_ = false;
     head_ = (head_ + 1) % kSlots;

@@ -23,10 +23,10 @@
 #include <array>
 #include <condition_variable>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <thread>
-#include <vector>
 
 #include "host/vterm_pane.h"
 
@@ -58,7 +58,9 @@ class ShadowFeeder {
   size_t enqueue(std::string_view bytes);
 
   VtermPane& pane_;
-  std::array<std::vector<char>, kSlots> slots_;
+  char* slot(size_t index) { return slots_.get() + index * kSlotBytes; }
+
+  std::unique_ptr<char[]> slots_;  // kSlots slots of kSlotBytes, written only as they fill
   std::array<size_t, kSlots> lengths_{};
   size_t queued_ = 0;  // slots filled and not yet fed, starting at head_
   size_t head_ = 0;

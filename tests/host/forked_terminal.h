@@ -110,7 +110,8 @@ class ForkedTerminal {
   }
 
   VtermPane pane;
-  std::string received;  // everything the child wrote
+  std::string received;       // everything the child wrote
+  bool answerQueries = true;  // false: a terminal that is slow to answer; the test answers
 
  private:
   static constexpr auto kGuard = std::chrono::seconds(30);
@@ -128,7 +129,7 @@ class ForkedTerminal {
     received += bytes;
     pane.feed(bytes);
     if (!pane.replies().empty()) {
-      type(pane.replies());
+      if (answerQueries) type(pane.replies());
       pane.clearReplies();
     }
   }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -239,6 +240,39 @@ TEST(PassThrough, APopupLeavesTheTerminalExactlyAsItWas) {
   std::remove(file.c_str());
 }
 
+// A terminal slow to say where its cursor is: the child's output reaches it before the answer,
+// and the shadow, placed by the answer, follows it from where the question was. The child
+// scrolls the rows the shadow never saw away, so a shadow placed anywhere else shows other
+// rows, and one that gave up on the answer pops up on the alternate screen.
+TEST(PassThrough, TheChildsOutputDoesNotWaitForTheCursorAnswer) {
+  ForkedTerminal t(kRows, kCols,
+                   ForkedTerminal::program({kTavp, "--", "/bin/sh", "-c",
+                                            "seq 1 40; printf '\\033[32mslow ready'; read x"}));
+  t.answerQueries = false;
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.waitForText("slow ready")) << "the output came before the answer";
+  const size_t question = t.received.find("\x1b[6n");
+  ASSERT_NE(question, std::string::npos);
+  ASSERT_EQ(t.received.find("slow ready"), t.received.rfind("slow ready"));
+  ASSERT_LT(question, t.received.find("slow ready"));
+  const Screenshot asked = shoot(std::string_view(t.received).substr(0, question));
+  ASSERT_GT(asked.cursorRow, 0) << "the banner stands above the question";
+  t.type("\x1b[" + std::to_string(asked.cursorRow + 1) + ";" + std::to_string(asked.cursorCol + 1) +
+         "R");
+
+  const std::string beforeBytes = t.received;
+  const Screenshot before = shoot(beforeBytes);
+  t.type(kAltShiftP);
+  ASSERT_TRUE(t.waitForText("F1 for Help"));
+  EXPECT_EQ(t.received.find("\x1b[?1047h", beforeBytes.size()), std::string::npos)
+      << "the shadow knows every row of the window";
+  t.type(kEsc);
+  EXPECT_TRUE(t.waitUntil([&] { return shoot(t.received) == before; }))
+      << firstDifference(before, shoot(t.received));
+  t.type("\r");
+  EXPECT_EQ(t.finish(), 0);
+}
+
 // ---- a pop-up during a flood of output ----
 
 // The parser state at the end of bytes: true between sequences (ESC, CSI, OSC strings) and
@@ -281,12 +315,13 @@ class RawTerminal {
   }
   bool started() const { return started_; }
   void type(std::string_view bytes) { process_.writeInput(bytes); }
-  // Reads until text arrives; false when the output ended first.
+  // Reads until text arrives; false when the output ended first, or a generous guard ran out.
   bool readUntil(std::string_view text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     size_t from = 0;
     while (received.find(text, from) == std::string::npos) {
       from = received.size() >= text.size() ? received.size() - text.size() : 0;
-      if (!readOnce()) return false;
+      if (!readOnce() || std::chrono::steady_clock::now() > deadline) return false;
     }
     return true;
   }
@@ -366,6 +401,18 @@ TEST(PassThrough, APasteIntoAnEchoingChildComesBackWhole) {
   const size_t start = t.received.find("pasted line 0\r");
   ASSERT_NE(start, std::string::npos);
   EXPECT_EQ(t.received.substr(start), paste);
+}
+
+// Keys typed while the terminal has not yet said where its cursor is reach the child, before
+// the answer and not mixed with it.
+TEST(PassThrough, KeysTypedBeforeTheCursorAnswerReachTheChild) {
+  RawTerminal t({kTavp, "--", "/bin/sh", "-c", "read x; echo \"got:[$x]\""});
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.readUntil("\x1b[6n"));
+  t.type("abc\r\x1b[3;1R");
+  ASSERT_TRUE(t.readUntil("got:["));
+  EXPECT_TRUE(t.readUntil("got:[abc]"));
+  EXPECT_EQ(t.finish(), 0);
 }
 
 // A terminal that answers where its cursor is only after tavp stopped waiting: the answer is
