@@ -2,8 +2,9 @@
 # Resident tavp beside a bare pseudo-terminal and tmux, in one run, with public tools only
 # (script, tmux, python3):
 #   throughput  `cat` of SIZE_MB of short text lines, long lines and text with SGR colours at
-#               80 x 25 and 200 x 50: on a bare pseudo-terminal, through resident tavp (the
-#               pass-through), tavp --redraw and tmux, each drawing into a pseudo-terminal
+#               80 x 25 and 200 x 50: on a bare pseudo-terminal, through bench/pty_relay
+#               (the floor of a second pseudo-terminal), resident tavp (the pass-through),
+#               tavp --redraw and tmux, each drawing into a pseudo-terminal
 #               (script(1)) whose output is counted (wc -c) as fast as it comes; the bytes
 #               delivered are shown beside the time
 #   idle        a resident tavp hosting an idle shell, and a tmux server and client with an
@@ -68,9 +69,10 @@ for text in short long sgr; do
   for size in "25 80" "50 200"; do
     set -- $size
     read -r bare_s bare_n <<<"$(in_pty "$1" "$2" "cat $file")"
-    for what in bare tavp redraw tmux; do
+    for what in bare relay tavp redraw tmux; do
       case $what in
         bare) s=$bare_s n=$bare_n ;;
+        relay) read -r s n <<<"$(in_pty "$1" "$2" "$relay cat $file")" ;;
         tavp) read -r s n <<<"$(in_pty "$1" "$2" "$tavp -- cat $file")" ;;
         redraw) read -r s n <<<"$(in_pty "$1" "$2" "$tavp --redraw -- cat $file")" ;;
         tmux) read -r s n <<<"$(in_pty "$1" "$2" "tmux -L $socket -f /dev/null new-session 'cat $file'")" ;;
@@ -80,7 +82,8 @@ for text in short long sgr; do
     done
   done
 done
-echo "(goal: tavp at least 0.6 x bare in every case, delivering every byte: the bare count plus the banner)"
+echo "(goal: tavp at least 0.6 x bare in every case, delivering every byte: the bare count plus the banner;"
+echo " the relay's ratio is what any host on a pseudo-terminal of its own reaches here)"
 rm -f "$short" "$long" "$sgr"
 
 # ---- idle, pop-up latency, memory ----
