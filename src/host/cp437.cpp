@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/cp437_high.h"
+#include "platform/utf8.h"
 
 namespace host {
 namespace {
@@ -35,32 +36,16 @@ constexpr Alias kAliases[] = {
 
 struct Utf8Glyph {
   uint8_t length;
-  char bytes[3];
+  char bytes[4];
 };
-
-int encodeUtf8(char32_t cp, char* out) {
-  if (cp < 0x80) {
-    out[0] = static_cast<char>(cp);
-    return 1;
-  }
-  if (cp < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (cp >> 6));
-    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 2;
-  }
-  out[0] = static_cast<char>(0xE0 | (cp >> 12));
-  out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-  out[2] = static_cast<char>(0x80 | (cp & 0x3F));
-  return 3;
-}
 
 const std::array<Utf8Glyph, 256>& utf8Table() {
   static const std::array<Utf8Glyph, 256> table = [] {
     std::array<Utf8Glyph, 256> t{};
     for (int code = 0; code < 256; ++code) {
       Utf8Glyph& g = t[static_cast<size_t>(code)];
-      g.length =
-          static_cast<uint8_t>(encodeUtf8(cp437ToUnicode(static_cast<uint8_t>(code)), g.bytes));
+      g.length = static_cast<uint8_t>(
+          platform::encodeUtf8(cp437ToUnicode(static_cast<uint8_t>(code)), g.bytes));
     }
     return t;
   }();
