@@ -103,36 +103,10 @@ std::string cp437ToUtf8(std::string_view cp437) {
   return out;
 }
 
-Utf8Char decodeUtf8(std::string_view text) {
-  if (text.empty()) return {0, 0};
-  const auto lead = static_cast<uint8_t>(text[0]);
-  if (lead < 0x80) return {lead, 1};
-  int length = 0;
-  char32_t cp = 0;
-  char32_t minimum = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, cp = lead & 0x1Fu, minimum = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, cp = lead & 0x0Fu, minimum = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, cp = lead & 0x07u, minimum = 0x10000;
-  } else {
-    return {0, -1};
-  }
-  for (int i = 1; i < length; ++i) {
-    if (static_cast<size_t>(i) >= text.size()) return {0, 0};
-    const auto next = static_cast<uint8_t>(text[static_cast<size_t>(i)]);
-    if ((next & 0xC0) != 0x80) return {0, -1};
-    cp = (cp << 6) | (next & 0x3Fu);
-  }
-  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {0, -1};
-  return {cp, length};
-}
-
 bool utf8ToCp437(std::string_view utf8, std::string& cp437) {
   bool ok = true;
   while (!utf8.empty()) {
-    const Utf8Char c = decodeUtf8(utf8);
+    const platform::Utf8Char c = platform::decodeUtf8(utf8);
     if (c.length <= 0) {
       ok = false;
       utf8.remove_prefix(c.length == 0 ? utf8.size() : 1);

@@ -27,12 +27,4 @@ std::string_view cp437Utf8(uint8_t code);
 std::string cp437ToUtf8(std::string_view cp437);
 bool utf8ToCp437(std::string_view utf8, std::string& cp437);
 
-// Decodes one UTF-8 character at the start of text: its code point and length. Length 0: the
-// text is empty or starts with a character that is cut off; -1: malformed (one byte to skip).
-struct Utf8Char {
-  char32_t codePoint;
-  int length;
-};
-Utf8Char decodeUtf8(std::string_view text);
-
 }  // namespace host

@@ -5,6 +5,7 @@
 
 #include "host/cp437.h"
 #include "platform/mouse.h"
+#include "platform/utf8.h"
 
 namespace host {
 namespace {
@@ -516,7 +517,7 @@ DecodedInput decodeEscape(KeyDecoder& d, std::string_view bytes, bool timedOut) 
 }
 
 DecodedInput decodeNonAscii(std::string_view bytes, bool timedOut) {
-  const Utf8Char c = decodeUtf8(bytes);
+  const platform::Utf8Char c = platform::decodeUtf8(bytes);
   if (c.length == 0) return timedOut ? nothing(bytes.size()) : partial();
   if (c.length < 0) return nothing(1);
   const auto code = unicodeToCp437(c.codePoint);

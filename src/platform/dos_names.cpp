@@ -13,24 +13,6 @@
 namespace platform {
 namespace {
 
-// One character of UTF-8 at text[i] (two or three bytes: every CP437 character fits); its
-// length, 0 when malformed.
-int decodeUtf8(std::string_view text, size_t i, char32_t& cp) {
-  const auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
-  const uint8_t lead = byte(i);
-  const bool twoBytes = (lead & 0xE0) == 0xC0 && lead >= 0xC2;
-  const bool threeBytes = (lead & 0xF0) == 0xE0;
-  const size_t length = twoBytes ? 2 : threeBytes ? 3 : 0;
-  if (length == 0 || i + length > text.size()) return 0;
-  cp = twoBytes ? lead & 0x1F : lead & 0x0F;
-  for (size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    cp = cp << 6 | (byte(i + k) & 0x3F);
-  }
-  if (threeBytes && cp < 0x800) return 0;  // an overlong form
-  return static_cast<int>(length);
-}
-
 int highCode(char32_t cp) {
   for (int i = 0; i < 128; ++i)
     if (kCp437High[i] == cp) return 0x80 + i;
@@ -68,12 +50,11 @@ bool utf8ToDosName(std::string_view utf8, std::string& out) {
       out += utf8[i++];
       continue;
     }
-    char32_t cp = 0;
-    const int length = decodeUtf8(utf8, i, cp);
-    const int code = length > 0 ? highCode(cp) : -1;
+    const Utf8Char c = decodeUtf8(utf8.substr(i));
+    const int code = c.length > 0 ? highCode(c.codePoint) : -1;
     if (code < 0) return false;
     out += static_cast<char>(code);
-    i += static_cast<size_t>(length);
+    i += static_cast<size_t>(c.length);
   }
   return true;
 }

@@ -5,6 +5,8 @@
 
 #include <set>
 
+#include "platform/utf8.h"
+
 namespace host {
 namespace {
 
@@ -51,7 +53,7 @@ TEST(Cp437, EveryCodeHasItsOwnGlyphAndComesBack) {
     EXPECT_EQ(unicodeToCp437(glyph), code);
     const std::string_view utf8 = cp437Utf8(static_cast<uint8_t>(code));
     ASSERT_LE(utf8.size(), 3u);
-    const Utf8Char back = decodeUtf8(utf8);
+    const platform::Utf8Char back = platform::decodeUtf8(utf8);
     EXPECT_EQ(back.codePoint, glyph);
     EXPECT_EQ(back.length, static_cast<int>(utf8.size()));
   }
